@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "solver/dialogue_texts.h"
+
 namespace laplace::solver {
 
 void print_text(console_io::ConsoleIo& io, const char* text) {
@@ -19,14 +21,14 @@ void print_point(console_io::ConsoleIo& io, int i, int j, float value) {
 }
 
 void print_boundary_report(SolverState& s, console_io::ConsoleIo& io) {
-  print_text(io, "The Boundary Values of the Grid for Velocity Potential are as Follows:");
+  print_text(io, texts::BOUNDARY_HEADING);
   for (int j = 1; j <= GRID_ROWS; ++j)
     for (int i = 1; i <= GRID_COLUMNS; ++i)
       if (s.mask.at(i, j) == 1.0f) print_point(io, i, j, s.grid.at(i, j, 1));
 }
 
 void print_initial_report(SolverState& s, console_io::ConsoleIo& io) {
-  print_text(io, "THE INITIAL VALUES FOR THE GRID BESIDES THE BOUNDARY POINTS ARE");
+  print_text(io, texts::INITIAL_HEADING);
   for (int j = 2; j <= GRID_ROWS - 1; ++j)
     for (int i = 2; i <= GRID_COLUMNS - 1; ++i) print_point(io, i, j, s.grid.at(i, j, 1));
 }

@@ -1,6 +1,7 @@
 #include "solver/sweeps.h"
 
 #include "runtime/float_arithmetic.h"
+#include "solver/dialogue_texts.h"
 #include "solver/reports.h"
 
 namespace laplace::solver {
@@ -66,15 +67,15 @@ void run_sweeps(SolverState& s, console_io::ConsoleIo& io) {
         print_point_of_layer(io, static_cast<std::int32_t>(n), i, j, s.grid.at(i, j, to));
       }
     }
-    print_text(io, " ");
+    print_text(io, texts::BLANK);
   }
-  print_text(io, " ");
+  print_text(io, texts::BLANK);
   console_io::begin_output(io);
   console_io::put_real(io, s.grid.at(3, 1, 5));
   console_io::put_real(io, s.grid.at(7, 4, 8));
   console_io::put_real(io, s.grid.at(1, 4, 9));
   console_io::end_output(io);
-  print_text(io, " ");
+  print_text(io, texts::BLANK);
 }
 
 }  // namespace laplace::solver
