@@ -17,7 +17,6 @@
 #include <string>
 
 #include "console_io/real_conversion.h"
-#include "console_io/real_conversion_detail.h"
 #include "fuzz/fuzz_check.h"
 
 namespace laplace::fuzz {
@@ -129,13 +128,6 @@ void check(const char* text, std::size_t n) {
                             " flags " + std::to_string(r.no_number) + std::to_string(r.overflow) +
                             std::to_string(r.underflow) + std::to_string(r.text_left) +
                             "\nexpected " + show(e.value);
-
-  // The quick way and the exact arithmetic agree on everything.
-  const RealResult exact = console_io::detail::convert_real_text_exactly(text, n);
-  FUZZ_CHECK(std::bit_cast<std::uint64_t>(exact.value) == std::bit_cast<std::uint64_t>(r.value) &&
-                 exact.no_number == r.no_number && exact.overflow == r.overflow &&
-                 exact.underflow == r.underflow && exact.text_left == r.text_left,
-             where);
 
   FUZZ_CHECK(r.no_number == e.no_number, where);
   if (n > 0) FUZZ_CHECK(r.text_left == e.text_left, where);

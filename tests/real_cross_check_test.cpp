@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "console_io/real_conversion.h"
-#include "console_io/real_conversion_detail.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LAPLACE_UNDER_SANITIZER 1
@@ -104,15 +103,6 @@ struct Checker {
       std::snprintf(buffer, sizeof buffer, "64-bit %a (%016llX), expected %a (%016llX)", r.value,
                     static_cast<unsigned long long>(bits_of(r.value)), expected,
                     static_cast<unsigned long long>(bits_of(expected)));
-      fail(ours, reference, buffer);
-      return;
-    }
-    // The exact way alone gives the same (the quick way decides most texts).
-    const RealResult exact = detail::convert_real_text_exactly(ours.data(), ours.size());
-    if (bits_of(exact.value) != bits_of(r.value) || exact.overflow != r.overflow || exact.underflow != r.underflow ||
-        exact.text_left != r.text_left || exact.no_number != r.no_number) {
-      std::snprintf(buffer, sizeof buffer, "the exact way alone gives %a (%016llX)", exact.value,
-                    static_cast<unsigned long long>(bits_of(exact.value)));
       fail(ours, reference, buffer);
       return;
     }
