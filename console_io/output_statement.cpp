@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console_io/console_io.h"
+#include "console_io/digit_pairs.h"
 #include "console_io/real_editing.h"
 #include "runtime/error_numbers.h"
 #include "runtime/error_reports.h"
@@ -90,11 +91,6 @@ void RecordBuilder::write(ConsoleIo& io) {
   unit.line_open = true;
   length_ = 0;
 }
-
-constexpr char DIGIT_PAIRS[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
 
 // The decimal characters of `value` into `out` (room for 11); returns their count.
 int format_integer(std::int32_t value, char* out) {

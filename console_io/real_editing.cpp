@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "console_io/digit_pairs.h"
+
 // Exact integer arithmetic throughout: no floating-point operation, no
 // library formatting, no locale and no dependence on the rounding mode.
 //
@@ -112,18 +114,6 @@ static_assert(floor_log10_pow2_is_exact());
 constexpr std::uint64_t pow5_word(int q) { return POW5.values[q].w[0]; }
 static_assert(POW5.values[21].w[1] == 0);
 
-constexpr char DIGIT_PAIRS[] =
-    "00010203040506070809"
-    "10111213141516171819"
-    "20212223242526272829"
-    "30313233343536373839"
-    "40414243444546474849"
-    "50515253545556575859"
-    "60616263646566676869"
-    "70717273747576777879"
-    "80818283848586878889"
-    "90919293949596979899";
-
 // Writes the 2 decimal digits of x < 100.
 void write_pair(char* out, std::uint32_t x) {
   out[0] = DIGIT_PAIRS[2 * x];
@@ -158,28 +148,6 @@ void write_eight(char* out, std::uint32_t x) {
     write_pair(out + 6, low % 100);
   }
 }
-
-// The number of trailing decimal zeros of 0 < x < 10^8 (0 to 7).
-int trailing_zeros(std::uint32_t x) {
-  int n = 0;
-  if (x % 10000 == 0) {
-    x /= 10000;
-    n += 4;
-  }
-  if (x % 100 == 0) {
-    x /= 100;
-    n += 2;
-  }
-  if (x % 10 == 0) ++n;
-  return n;
-}
-
-void set_text(DecimalDigits& d, const char* text, int n) {
-  for (int i = 0; i < n; ++i) d.digits[static_cast<std::size_t>(i)] = text[i];
-  d.count = n;
-}
-
-constexpr int SPECIAL_TEXT_LENGTH = 13;
 
 }  // namespace
 
@@ -233,129 +201,31 @@ LeadingDigits leading_digits(std::uint32_t bits) {
   return LeadingDigits{t, exponent};
 }
 
-DecimalDigits digits_from_leading(char sign, LeadingDigits leading) {
-  DecimalDigits d{};
-  d.sign = sign;
-  d.finite = true;
-  d.exponent = leading.exponent;
-  // The 18 digits as 9 + 9, then the second half cut to 8 and rounded: a
-  // carry out of it runs into the first half, and out of that (17 nines)
-  // makes the digits 1 and the exponent one larger.
-  auto high = static_cast<std::uint32_t>(leading.digits / 1'000'000'000U);  // d1..d9
-  const auto low18 = static_cast<std::uint32_t>(leading.digits % 1'000'000'000U);  // d10..d18
-  std::uint32_t last = low18 / 10;  // d10..d17
-  if (low18 % 10 >= 5 && ++last == 100'000'000U) {
-    last = 0;
-    if (++high == 1'000'000'000U) {
-      high = 100'000'000U;
-      ++d.exponent;
-    }
-  }
-  // 17 digits: one, then 8, then 8.
-  const std::uint32_t first = high / 100'000'000U;
-  const std::uint32_t middle = high % 100'000'000U;
-  d.digits[0] = static_cast<char>('0' + first);
-  write_eight(d.digits.data() + 1, middle);
-  write_eight(d.digits.data() + 9, last);
-  int count;  // without trailing zeros; d1 != 0
-  if (last != 0) {
-    count = DIGIT_STRING_LENGTH - trailing_zeros(last);
-  } else if (middle != 0) {
-    count = 9 - trailing_zeros(middle);
-  } else {
-    count = 1;
-  }
-  d.count = count;
-  return d;
-}
-
 }  // namespace detail
-
-DecimalDigits to_decimal_digits(std::uint32_t bits) {
-  const char sign = (bits >> 31) != 0 ? '-' : ' ';
-  const std::uint32_t biased = (bits >> 23) & 0xFFU;
-  const std::uint32_t fraction = bits & 0x7FFFFFU;
-  if (biased == 0xFFU) {
-    // The widened 64-bit significand is 1, the fraction, 40 zeros: "other
-    // than the leading bit alone" is fraction != 0, the quiet bit is bit 22.
-    DecimalDigits d{};
-    d.sign = sign;
-    d.exponent = 0;
-    d.finite = false;
-    if (fraction != 0 && (fraction & 0x400000U) == 0) {
-      set_text(d, "1#SNAN", 6);
-    } else if (bits == 0xFFC00000U) {
-      set_text(d, "1#IND", 5);
-    } else if (fraction == 0) {
-      set_text(d, "1#INF", 5);
-    } else {
-      set_text(d, "1#QNAN", 6);
-    }
-    return d;
-  }
-  if ((bits & 0x7FFFFFFFU) == 0) {
-    DecimalDigits d{};
-    d.sign = ' ';
-    d.exponent = 0;
-    d.count = 1;
-    d.digits[0] = '0';
-    d.finite = true;
-    return d;
-  }
-  return detail::digits_from_leading(sign, detail::leading_digits(bits));
-}
-
-bool round_digits_at(DecimalDigits& d, int p) {
-  if (!d.finite || d.count <= p) return false;
-  if (p < 0) p = 0;
-  const char next = d.digits[static_cast<std::size_t>(p)];
-  d.count = p;
-  if (next < '5') {
-    int i = 0;
-    while (i < p && d.digits[static_cast<std::size_t>(i)] == '0') ++i;
-    if (i == p) {  // only zeros remain
-      d.sign = ' ';
-      if (p == 0) {  // nothing kept: the value is zero
-        d.digits[0] = '0';
-        d.count = 1;
-        d.exponent = 0;
-      }
-    }
-    return false;
-  }
-  int i = p - 1;
-  while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') {
-    d.digits[static_cast<std::size_t>(i)] = '0';
-    --i;
-  }
-  if (i >= 0) {
-    ++d.digits[static_cast<std::size_t>(i)];
-    return false;
-  }
-  // Through all p digits: 1 followed by p zeros (p < count <= 17, so it fits).
-  d.digits[static_cast<std::size_t>(p)] = '0';
-  d.digits[0] = '1';
-  d.count = p + 1;
-  ++d.exponent;
-  return true;
-}
 
 namespace {
 
-// The characters of a value that is not finite, or of zero.
+// The characters of a value that is not finite, or of zero. The widened
+// 64-bit significand is the leading bit, the fraction and 40 zero bits: it is
+// "other than the leading bit alone" when the fraction is not zero, and its
+// quiet bit is the fraction's bit 22.
 EditedReal edit_special(std::uint32_t bits) {
-  EditedReal e{};
-  const DecimalDigits d = to_decimal_digits(bits);
-  char* out = e.chars.data();
-  if (!d.finite) {
-    int n = 0;
-    for (; n < d.count; ++n) out[n] = d.digits[static_cast<std::size_t>(n)];
-    for (; n < SPECIAL_TEXT_LENGTH; ++n) out[n] = '.';
-    e.length = SPECIAL_TEXT_LENGTH;
-    return e;
+  const std::uint32_t fraction = bits & 0x7FFFFFU;
+  const char* text = "0.000000E+00";
+  if (((bits >> 23) & 0xFFU) == 0xFFU) {
+    if (fraction != 0 && (fraction & 0x400000U) == 0) {
+      text = "1#SNAN.......";
+    } else if (bits == 0xFFC00000U) {
+      text = "1#IND........";
+    } else if (fraction == 0) {
+      text = "1#INF........";
+    } else {
+      text = "1#QNAN.......";
+    }
   }
-  std::memcpy(out, "0.000000E+00", 12);
-  e.length = 12;
+  EditedReal e{};
+  e.length = static_cast<int>(std::strlen(text));
+  std::memcpy(e.chars.data(), text, static_cast<std::size_t>(e.length));
   return e;
 }
 
@@ -368,20 +238,24 @@ EditedReal edit_real(std::uint32_t bits) {
   // first 18 digits: to 17 digits, then to 7. Dropping trailing zeros does
   // not change the value, and digit 8 of the 17 is 5 or more exactly when
   // the last 10 of them are at least 5 x 10^9.
+  // 1. The exact first 18 digits and the decimal exponent.
   const detail::LeadingDigits leading = detail::leading_digits(bits);
   int exponent = leading.exponent;
+  // 2. Half up to 17 digits; a carry through 17 nines gives 1 and E + 1.
   std::uint64_t d17 = leading.digits / 10 + (leading.digits % 10 >= 5 ? 1 : 0);
   if (d17 == 100'000'000'000'000'000ULL) {
     d17 = 10'000'000'000'000'000ULL;
     ++exponent;
   }
-  const bool fixed = exponent >= 1 && exponent <= 7;  // before the rounding at 7
+  // 3. The form, from the exponent before the rounding at 7.
+  const bool fixed = exponent >= 1 && exponent <= 7;
+  // 4. Half up to 7 digits; a carry through 7 nines gives 1000000 and E + 1.
   auto d7 = static_cast<std::uint32_t>(d17 / 10'000'000'000ULL);
   if (d17 % 10'000'000'000ULL >= 5'000'000'000ULL && ++d7 == 10'000'000U) {
     d7 = 1'000'000U;
     ++exponent;
   }
-  // The 7 digits and "0" beyond them.
+  // 5. The 7 digits and "0" beyond them, laid out in the form.
   char padded[16];
   write_eight(padded, d7 * 10);
   std::memcpy(padded + 8, "00000000", 8);

@@ -3,7 +3,7 @@
 // decimal expansion of a binary value. From its first 18 digits this file
 // derives, with its own small code (character carries, no shared helper),
 // the expected 17-digit string and the expected characters, and compares
-// them with detail::leading_digits, to_decimal_digits and edit_real for
+// them with detail::leading_digits and edit_real for
 // about two million 32-bit patterns: every binary exponent with both
 // signs (edges and random fractions), values next to every power of ten,
 // values next to 7-digit rounding boundaries, and random patterns (specials
@@ -167,11 +167,7 @@ struct Checker {
     }
     Expected x{};
     expected_digits(bits, x);
-    const DecimalDigits d = to_decimal_digits(bits);
-    if (!d.finite) fail(bits, "not finite");
-    if (x.zero) {
-      if (d.sign != ' ' || d.exponent != 0 || d.count != 1 || d.digits[0] != '0') fail(bits, "zero digits");
-    } else {
+    if (!x.zero) {
       const detail::LeadingDigits l = detail::leading_digits(bits);
       char lead[24];
       std::snprintf(lead, sizeof lead, "%llu", static_cast<unsigned long long>(l.digits));
@@ -180,11 +176,6 @@ struct Checker {
                        " E " + std::to_string(x.exponent));
       }
       expected_rounding(x);
-      const std::string digits(d.digits.data(), static_cast<std::size_t>(d.count));
-      if (digits != x.d17 || d.exponent != x.exponent17 || d.sign != x.sign) {
-        fail(bits, "17 digits " + std::string(1, d.sign) + digits + " E " + std::to_string(d.exponent) +
-                       ", expected " + std::string(1, x.sign) + x.d17 + " E " + std::to_string(x.exponent17));
-      }
     }
     expected_text(x);
     if (got != x.text) fail(bits, "characters " + got + ", expected " + x.text);

@@ -2,14 +2,19 @@
 // hazard (the fixed/exponent boundary, half up at 7 digits, carries through
 // nines at 7 and at 17 digits, the double rounding 18 -> 17 -> 7, the exponent
 // estimate at powers of ten, subnormals, the limits, negative values and the
-// special texts), and round_digits_at on its own.
+// special texts). The digit steps of the rules (the decimal digits of a
+// value, and rounding a digit string at a position) are written out here on
+// characters, as the reference that the hazard tables illustrate and that
+// edit_real's integer arithmetic must agree with.
 // Inputs are 32-bit patterns (hexadecimal) with the value in a comment;
 // expected texts follow the editing rules from the exact decimal
 // expansions (worked out apart, with exact rational arithmetic).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
@@ -38,6 +43,112 @@ struct Case {
 
 void check_all(std::initializer_list<Case> cases) {
   for (const Case& c : cases) EXPECT_EQ(chars(c.bits), c.text) << "bits " << hex(c.bits);
+}
+
+// --- The digit steps, on characters ---------------------------------------
+
+constexpr int DIGIT_STRING_LENGTH = 17;
+
+struct DecimalDigits {
+  char sign;            // ' ' or '-'; for a value that is not finite, its sign bit
+  int exponent;         // value = 0.d1 d2 ... x 10^exponent, d1 != 0 (0 for zero and specials)
+  int count;            // digits held, 1 to 17 (or the special text's length)
+  std::array<char, DIGIT_STRING_LENGTH> digits;  // '0'..'9', or the special text
+  bool finite;
+};
+
+// The 18 leading digits, cut after 17 and rounded half up, trailing zeros dropped.
+DecimalDigits digits_from_leading(char sign, detail::LeadingDigits leading) {
+  char d18[24];
+  std::snprintf(d18, sizeof d18, "%018llu", static_cast<unsigned long long>(leading.digits));
+  DecimalDigits d{};
+  d.sign = sign;
+  d.exponent = leading.exponent;
+  d.finite = true;
+  std::memcpy(d.digits.data(), d18, DIGIT_STRING_LENGTH);
+  if (d18[17] >= '5') {
+    int i = DIGIT_STRING_LENGTH - 1;
+    while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') d.digits[static_cast<std::size_t>(i--)] = '0';
+    if (i >= 0) {
+      ++d.digits[static_cast<std::size_t>(i)];
+    } else {
+      d.digits[0] = '1';
+      ++d.exponent;
+    }
+  }
+  d.count = DIGIT_STRING_LENGTH;
+  while (d.count > 1 && d.digits[static_cast<std::size_t>(d.count - 1)] == '0') --d.count;
+  return d;
+}
+
+void set_text(DecimalDigits& d, const char* text) {
+  d.count = static_cast<int>(std::strlen(text));
+  std::memcpy(d.digits.data(), text, static_cast<std::size_t>(d.count));
+}
+
+// The decimal form of a 32-bit real: its digits, or its special text.
+DecimalDigits to_decimal_digits(std::uint32_t bits) {
+  const char sign = (bits >> 31) != 0 ? '-' : ' ';
+  const std::uint32_t fraction = bits & 0x7FFFFFU;
+  DecimalDigits d{};
+  d.sign = sign;
+  if (((bits >> 23) & 0xFFU) == 0xFFU) {
+    if (fraction != 0 && (fraction & 0x400000U) == 0) {
+      set_text(d, "1#SNAN");
+    } else if (bits == 0xFFC00000U) {
+      set_text(d, "1#IND");
+    } else if (fraction == 0) {
+      set_text(d, "1#INF");
+    } else {
+      set_text(d, "1#QNAN");
+    }
+    return d;
+  }
+  if ((bits & 0x7FFFFFFFU) == 0) {
+    d.sign = ' ';
+    d.finite = true;
+    set_text(d, "0");
+    return d;
+  }
+  return digits_from_leading(sign, detail::leading_digits(bits));
+}
+
+// Keeps `p` digits, rounding half up; true when a carry added a new leading
+// digit. A string of p digits or fewer, or a special text, is left alone;
+// p <= 0 keeps no digit (the value becomes zero, or 1 at the next power of ten).
+bool round_digits_at(DecimalDigits& d, int p) {
+  if (!d.finite || d.count <= p) return false;
+  if (p < 0) p = 0;
+  const char next = d.digits[static_cast<std::size_t>(p)];
+  d.count = p;
+  if (next < '5') {
+    int i = 0;
+    while (i < p && d.digits[static_cast<std::size_t>(i)] == '0') ++i;
+    if (i == p) {  // only zeros remain
+      d.sign = ' ';
+      if (p == 0) {  // nothing kept: the value is zero
+        d.digits[0] = '0';
+        d.count = 1;
+        d.exponent = 0;
+      }
+    }
+    return false;
+  }
+  int i = p - 1;
+  while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') {
+    d.digits[static_cast<std::size_t>(i)] = '0';
+    --i;
+  }
+  if (i >= 0) {
+    ++d.digits[static_cast<std::size_t>(i)];
+    return false;
+  }
+  // Through all p digits: 1 followed by p zeros (p < count <= 17, so it fits).
+  d.digits[static_cast<std::size_t>(p)] = '0';
+  d.digits[0] = '1';
+  d.count = p + 1;
+  ++d.exponent;
+  return true;
 }
 
 std::string digit_string(const DecimalDigits& d) {
@@ -256,10 +367,10 @@ TEST(RealEditing, SeventeenDigitRoundingAndCarry) {
            RoundCase{199999999999999995ULL, 2, " |2|2"},                    // carry, no new digit
            RoundCase{120000000000000000ULL, 2, " |12|2"},
        }) {
-    const DecimalDigits d = detail::digits_from_leading(' ', detail::LeadingDigits{c.digits18, c.exponent});
+    const DecimalDigits d = digits_from_leading(' ', detail::LeadingDigits{c.digits18, c.exponent});
     EXPECT_EQ(describe(d), c.expected) << c.digits18;
   }
-  EXPECT_EQ(describe(detail::digits_from_leading('-', {999999999999999995ULL, 3})), "-|1|4");
+  EXPECT_EQ(describe(digits_from_leading('-', {999999999999999995ULL, 3})), "-|1|4");
 }
 
 // Two roundings, each half up: a 17-digit carry can change the 7th digit or
@@ -270,27 +381,27 @@ TEST(RealEditing, DoubleRoundingEighteenSeventeenSeven) {
   // 1234567|4999999999|5 (18 digits): the 17 digits are 12345675000000000,
   // so the 8th digit becomes 5 and the 7 digits round up, although the exact value
   // lies below the half.
-  DecimalDigits d = detail::digits_from_leading(' ', {123456749999999995ULL, 1});
+  DecimalDigits d = digits_from_leading(' ', {123456749999999995ULL, 1});
   EXPECT_EQ(describe(d), " |12345675|1");
   EXPECT_FALSE(round_digits_at(d, 7));
   EXPECT_EQ(describe(d), " |1234568|1");
 
   // 1234567|9999999999|5: the 17-digit carry changes the 7th digit itself,
   // and 7 digits are left.
-  d = detail::digits_from_leading(' ', {123456799999999995ULL, 1});
+  d = digits_from_leading(' ', {123456799999999995ULL, 1});
   EXPECT_EQ(describe(d), " |1234568|1");
   EXPECT_FALSE(round_digits_at(d, 7));
   EXPECT_EQ(describe(d), " |1234568|1");
 
   // 9999999|9999999999|5: the carry runs through 17 nines at the first
   // rounding; the exponent grows there, and nothing is left to round at 7.
-  d = detail::digits_from_leading('-', {999999999999999995ULL, 0});
+  d = digits_from_leading('-', {999999999999999995ULL, 0});
   EXPECT_EQ(describe(d), "-|1|1");
   EXPECT_FALSE(round_digits_at(d, 7));
   EXPECT_EQ(describe(d), "-|1|1");
 
   // 1234567|4999999999|4: the 18th digit is cut, and the 7 digits stay.
-  d = detail::digits_from_leading(' ', {123456749999999994ULL, 1});
+  d = digits_from_leading(' ', {123456749999999994ULL, 1});
   EXPECT_EQ(describe(d), " |12345674999999999|1");
   EXPECT_FALSE(round_digits_at(d, 7));
   EXPECT_EQ(describe(d), " |1234567|1");
