@@ -59,6 +59,10 @@ IntegerResult convert_radix_digits(const char* text, std::size_t k, std::size_t 
 }  // namespace
 
 IntegerResult convert_integer_text(const char* text, std::size_t length) {
+  // Decimal digits are held as a magnitude within 2147483647 whatever the
+  // sign, so the one value whose magnitude lies beyond it, -2147483648,
+  // cannot come out of them: it is accepted as exactly these eleven
+  // characters, and another decimal spelling of it (-02147483648) overflows.
   if (length == 11 && std::memcmp(text, "-2147483648", 11) == 0) {
     return {-2147483647 - 1, IntegerStatus::ok};
   }

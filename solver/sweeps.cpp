@@ -70,6 +70,12 @@ void run_sweeps(SolverState& s, console_io::ConsoleIo& io) {
     print_text(io, texts::BLANK);
   }
   print_text(io, texts::BLANK);
+  // The closing record names three edge points: (3, 1) on the lower edge,
+  // (7, 4) on the right and (1, 4) on the left. No sweep writes an edge
+  // point and the set-up stores the edges into every layer, so the record
+  // shows the lower, right and left boundary values as they were converted,
+  // whatever the count of layers (layers 5, 8 and 9 need not have been
+  // computed): never a computed value.
   console_io::begin_output(io);
   console_io::put_real(io, s.grid.at(3, 1, 5));
   console_io::put_real(io, s.grid.at(7, 4, 8));

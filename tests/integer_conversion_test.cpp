@@ -53,7 +53,7 @@ void check_all(std::initializer_list<Case> cases) {
   for (const Case& c : cases) check(c);
 }
 
-TEST(IntegerConversion, TableOfThePart) {
+TEST(IntegerConversion, EachFormAndEachError) {
   check_all({
       {"10", 10, S::ok},
       {"+0", 0, S::ok},

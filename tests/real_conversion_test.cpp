@@ -74,7 +74,7 @@ constexpr std::uint32_t ONE_HALF = 0x3F000000;
 constexpr std::uint32_t LARGEST_SINGLE = 0x7F7FFFFF;
 constexpr std::uint32_t NEGATIVE_ZERO = 0x80000000;
 
-TEST(RealConversion, StoreTableOfThePart) {
+TEST(RealConversion, StoreEachFormAndEachError) {
   const StoreCase cases[] = {
       {"0.5", ONE_HALF, S::ok},
       {".5", ONE_HALF, S::ok},

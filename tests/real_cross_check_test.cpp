@@ -434,7 +434,7 @@ TEST(RealCrossCheck, EveryDecimalExponent) {
 
 // The cross-check itself: strtod and the float conversion used as the
 // reference agree with the tables of accepted texts on a few texts.
-TEST(RealCrossCheck, ReferenceAgreesWithThePart) {
+TEST(RealCrossCheck, ReferenceGivesKnownValues) {
   const CLocale c_locale;
   bool consumed = false;
   EXPECT_EQ(bits_of(static_cast<float>(c_locale.strtod("0.1", consumed))), 0x3DCCCCCDu);

@@ -171,7 +171,7 @@ DecimalDigits make_digits(char sign, const std::string& digits, int exponent) {
   return d;
 }
 
-TEST(RealEditing, TableOfThePart) {
+TEST(RealEditing, EachFormRoundingAndSpecialText) {
   check_all({
       {0x3F800000, "1.000000"},         // 1.0
       {0x3F000000, "5.000000E-01"},     // 0.5
