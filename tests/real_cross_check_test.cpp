@@ -9,7 +9,7 @@
 //   and printed random reals, over the whole exponent range. At least a
 //   million texts in a plain build; fewer under the sanitizers, and
 //   LAPLACE_CROSS_CHECK_TEXTS=n in the environment sets the number.
-// - The decimal-text corpus of shared/corpora/decimal-texts.
+// - The decimal-text corpus kept in tests/data/decimal-texts.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -25,7 +25,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console_io/real_conversion.h"
 
@@ -447,15 +446,8 @@ TEST(RealCrossCheck, ReferenceGivesKnownValues) {
 // The corpus: "HHHH FFFFFFFF DDDDDDDDDDDDDDDD text", the 64-bit column being
 // the nearest 64-bit real of the whole text.
 
-std::filesystem::path corpus_directory() {
-#ifdef LAPLACE_DECIMAL_TEXTS_DIR
-  return LAPLACE_DECIMAL_TEXTS_DIR;
-#else
-  // tests/real_cross_check_test.cpp -> ../../shared/corpora/decimal-texts
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared" / "corpora" /
-         "decimal-texts";
-#endif
-}
+// In the repository, tests/data/decimal-texts; the build gives its place.
+std::filesystem::path corpus_directory() { return LAPLACE_DECIMAL_TEXTS_DIR; }
 
 // The text with every significant digit after the 24th made a zero: the
 // number that our conversion rounds. Empty when it has at most 24.
@@ -475,30 +467,40 @@ std::string cut_after_24_digits(std::string_view text) {
   return changed ? cut : std::string();
 }
 
+// The corpus's four files, their lines counted apart (awk), and how many
+// of those texts have more than 24 significant digits with one other than 0
+// after the 24th, and how many are longer than 260 characters (counted apart
+// with a short script of their own).
 TEST(RealCrossCheck, DecimalTextCorpus) {
+  struct CorpusFile {
+    const char* name;
+    long lines;
+  };
+  const CorpusFile corpus[] = {
+      {"freetype-2-7.txt", 3566},
+      {"google-wuffs.txt", 10744},
+      {"more-test-cases.txt", 60},
+      {"tencent-rapidjson.txt", 3563},
+  };
   const std::filesystem::path directory = corpus_directory();
-  if (!std::filesystem::is_directory(directory)) GTEST_SKIP() << "no corpus at " << directory;
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    if (entry.path().extension() == ".txt") files.push_back(entry.path());
-  }
-  ASSERT_FALSE(files.empty()) << directory;
+  ASSERT_TRUE(std::filesystem::is_regular_file(directory / "LICENSE")) << directory;
 
   const CLocale c_locale;
   Checker checker(c_locale);
-  long skipped_long = 0;
+  long longer_than_260 = 0;
   long cut = 0;
-  for (const auto& file : files) {
-    std::ifstream in(file);
+  for (const CorpusFile& file : corpus) {
+    std::ifstream in(directory / file.name);
+    ASSERT_TRUE(in.is_open()) << "missing " << directory / file.name;
     std::string line;
     long lines = 0;
     while (std::getline(in, line)) {
       if (line.empty()) continue;
       ++lines;
-      ASSERT_GT(line.size(), 31u) << file << ": " << line;
+      ASSERT_GT(line.size(), 31u) << file.name << ": " << line;
       const std::string text = line.substr(31);
       if (text.size() > 260) {  // rejected by the scanner before any conversion
-        ++skipped_long;
+        ++longer_than_260;
         continue;
       }
       double expected = std::bit_cast<double>(std::stoull(line.substr(14, 16), nullptr, 16));
@@ -511,13 +513,12 @@ TEST(RealCrossCheck, DecimalTextCorpus) {
       }
       checker.check(text, shortened.empty() ? text : shortened, expected);
     }
-    EXPECT_GT(lines, 0) << file;
+    EXPECT_EQ(lines, file.lines) << file.name;
   }
   EXPECT_EQ(checker.failures, 0) << checker.report;
-  EXPECT_GT(checker.checked, 17000);
-  RecordProperty("texts", static_cast<int>(checker.checked));
-  RecordProperty("cut_to_24_digits", static_cast<int>(cut));
-  RecordProperty("longer_than_260", static_cast<int>(skipped_long));
+  EXPECT_EQ(checker.checked, 17931);
+  EXPECT_EQ(cut, 157);
+  EXPECT_EQ(longer_than_260, 2);
 }
 
 }  // namespace
