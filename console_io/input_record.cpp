@@ -1,5 +1,8 @@
 #include "console_io/input_record.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "console_io/console_io.h"
 #include "runtime/error_numbers.h"
 
@@ -9,14 +12,57 @@ namespace {
 constexpr char LF = '\n';
 constexpr char CTRL_Z = 26;
 
+// One read of standard input into `buffer`; its count, 0 at the end.
+std::int32_t read_once(ConsoleIo& io, char* buffer) {
+  const platform::ReadResult r =
+      io.run_time.platform.read(platform::STANDARD_INPUT, buffer, RECORD_BUFFER_SIZE);
+  if (r.failed) raise_statement_error(io, runtime::message::READ_FAILED);
+  return static_cast<std::int32_t>(r.count);
+}
+
+// The next record of redirected input into the unit's buffer; its count, 0 at
+// the end of the input. Reads only while the line at hand is incomplete, so a
+// writer that waits for the next prompt is never waited for.
+std::int32_t take_stream_record(ConsoleIo& io) {
+  InputStream& s = io.stream;
+  char* record = io.input_unit.buffer.data();
+  std::int32_t n = 0;
+  while (n < RECORD_BUFFER_SIZE) {
+    if (s.start == s.end) {
+      if (s.ended) break;
+      s.start = 0;
+      s.end = read_once(io, s.bytes.data());
+      if (s.end == 0) {
+        s.ended = true;
+        break;
+      }
+    }
+    const std::int32_t room = std::min(RECORD_BUFFER_SIZE - n, s.end - s.start);
+    const char* from = s.bytes.data() + s.start;
+    const void* lf = std::memchr(from, LF, static_cast<std::size_t>(room));
+    const std::int32_t take =
+        lf != nullptr ? static_cast<std::int32_t>(static_cast<const char*>(lf) - from) + 1 : room;
+    std::memcpy(record + n, from, static_cast<std::size_t>(take));
+    s.start += take;
+    n += take;
+    if (lf != nullptr) break;
+  }
+  // A last line whose final piece filled a whole record still ends as a line:
+  // the end of the input stands in for its LF.
+  if (n == 0 && s.mid_line) {
+    record[0] = LF;
+    n = 1;
+  }
+  s.mid_line = n == RECORD_BUFFER_SIZE && record[n - 1] != LF;
+  return n;
+}
+
 }  // namespace
 
 char read_input_record(ConsoleIo& io) {
   ConsoleUnit& unit = io.input_unit;
-  const platform::ReadResult r = io.run_time.platform.read(
-      platform::STANDARD_INPUT, unit.buffer.data(), RECORD_BUFFER_SIZE);
-  if (r.failed) raise_statement_error(io, runtime::message::READ_FAILED);
-  const auto n = static_cast<std::int32_t>(r.count);
+  const std::int32_t n = io.input_is_character_device ? read_once(io, unit.buffer.data())
+                                                      : take_stream_record(io);
   unit.position = 0;
   unit.last = n - 1;
   if (n == 0) {
@@ -30,11 +76,11 @@ char read_input_record(ConsoleIo& io) {
     unit.last = n;
   }
   // A full buffer without its line end is a typed line too long to hold;
-  // redirected input simply goes on in the next read.
+  // a redirected line simply goes on in the next record.
   if (n == RECORD_BUFFER_SIZE && byte(n - 1) != LF && io.input_is_character_device) {
     raise_statement_error(io, runtime::message::LINE_TOO_LONG);
   }
-  // Ctrl-Z typed last on a line, before its CR LF, ends the input.
+  // Ctrl-Z last on a line, before its CR LF, ends the input.
   if (n >= 3 && byte(n - 3) == CTRL_Z) {
     unit.end_of_file = true;
     raise_statement_error(io, runtime::message::END_OF_INPUT);

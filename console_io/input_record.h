@@ -1,9 +1,26 @@
-// Input records: raw reads of standard input, at most 132 bytes each.
+// Input records. A typed line comes in one read of at most 132 bytes. Redirected
+// input (a file or a pipe) is a stream of lines, however the system splits it
+// into reads: each record is the next line up to and including its LF, or its
+// next 132 bytes when the line is longer.
 #pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "console_io/console_unit.h"
 
 namespace laplace::console_io {
 
 struct ConsoleIo;
+
+// Bytes of redirected input read but not yet taken into a record.
+struct InputStream {
+  std::array<char, RECORD_BUFFER_SIZE> bytes{};
+  std::int32_t start = 0;  // next byte to take
+  std::int32_t end = 0;    // one past the last byte read
+  bool ended = false;      // a read delivered nothing: the input is over
+  bool mid_line = false;   // the last record was a full 132 bytes without its LF
+};
 
 // Reads the next record and delivers its first byte.
 char read_input_record(ConsoleIo& io);

@@ -120,24 +120,39 @@ int format_integer(std::int32_t value, char* out) {
 }  // namespace
 
 void begin_output(ConsoleIo& io) {
-  io.statement.items.clear();
-  io.statement.texts.clear();
+  io.statement.item_count = 0;
+  io.statement.text_size = 0;
   io.statement_context = runtime::context::WRITE;
 }
 
+namespace {
+
+// The next item of the statement, with `text_bytes` of room for its text.
+OutputItem& add_item(ConsoleIo& io, ItemKind kind, std::uint32_t text_bytes) {
+  OutputStatement& s = io.statement;
+  if (s.item_count == OutputStatement::MAX_ITEMS || text_bytes > OutputStatement::MAX_TEXT - s.text_size) {
+    raise_statement_error(io, runtime::message::NO_MEMORY_FOR_UNIT);
+  }
+  OutputItem& item = s.items[s.item_count++];
+  item = OutputItem{kind, 0, 0, s.text_size, text_bytes};
+  return item;
+}
+
+}  // namespace
+
 void put_text(ConsoleIo& io, const char* text, std::int32_t length) {
   const auto count = static_cast<std::uint32_t>(std::max<std::int32_t>(length, 0));
-  OutputStatement& s = io.statement;
-  s.items.push_back({ItemKind::text, 0, 0, static_cast<std::uint32_t>(s.texts.size()), count});
-  s.texts.append(text, count);
+  OutputItem& item = add_item(io, ItemKind::text, count);
+  std::memcpy(io.statement.texts.data() + item.text_offset, text, count);
+  io.statement.text_size += count;
 }
 
 void put_integer(ConsoleIo& io, std::int32_t value) {
-  io.statement.items.push_back({ItemKind::integer, value, 0, 0, 0});
+  add_item(io, ItemKind::integer, 0).integer = value;
 }
 
 void put_real(ConsoleIo& io, float value) {
-  io.statement.items.push_back({ItemKind::real, 0, std::bit_cast<std::uint32_t>(value), 0, 0});
+  add_item(io, ItemKind::real, 0).real_bits = std::bit_cast<std::uint32_t>(value);
 }
 
 void end_output(ConsoleIo& io) {
@@ -148,7 +163,8 @@ void end_output(ConsoleIo& io) {
   bool separator_due = false;
   std::array<char, RecordBuilder::FIELD> number{};
 
-  for (const OutputItem& item : io.statement.items) {
+  for (std::uint32_t k = 0; k < io.statement.item_count; ++k) {
+    const OutputItem& item = io.statement.items[k];
     const char* chars;
     int count;
     int width;

@@ -3,9 +3,8 @@
 // at once and its line end (CR LF) left pending until it is due.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace laplace::console_io {
 
@@ -21,13 +20,20 @@ struct OutputItem {
   std::uint32_t text_length;
 };
 
+// Fixed room, so that no statement allocates: the program's largest
+// statement has four items and 59 characters of text.
 struct OutputStatement {
-  // Both grow to the largest statement seen and are then reused.
-  std::vector<OutputItem> items;
-  std::string texts;
+  static constexpr std::uint32_t MAX_ITEMS = 32;
+  static constexpr std::uint32_t MAX_TEXT = 512;
+  std::array<OutputItem, MAX_ITEMS> items{};
+  std::uint32_t item_count = 0;
+  std::array<char, MAX_TEXT> texts{};
+  std::uint32_t text_size = 0;
 };
 
 void begin_output(ConsoleIo& io);
+// Each put call adds one item; an item beyond the statement's fixed room is
+// run-time error 6700.
 // Copies `length` characters now; a negative length counts as 0.
 void put_text(ConsoleIo& io, const char* text, std::int32_t length);
 void put_integer(ConsoleIo& io, std::int32_t value);

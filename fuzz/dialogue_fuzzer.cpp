@@ -36,7 +36,7 @@ struct Outcome {
 Outcome run(const std::string& input, Wiring wiring) {
   testing::Program p;
   p.platform.input = input;
-  wire(p.platform, wiring);
+  wire(p.platform, wiring, input);
   p.platform.fail_write_number = WRITE_BUDGET;
   p.platform.fail_write_kind = platform::WriteFailure::device_full;
   p.platform.fail_later_writes = true;
@@ -72,7 +72,7 @@ void check_outcome(Outcome& o, const std::string& input, Wiring wiring) {
   const Report r = parse_single_report(o.err);
   FUZZ_CHECK(r.context != "WRITE", where);
   FUZZ_CHECK(r.number != 6500, where);
-  if (wiring == Wiring::redirected) FUZZ_CHECK(r.number != 6407, where);
+  if (!typed(wiring)) FUZZ_CHECK(r.number != 6407, where);
   // A second line end only at the shared console, for a statement that
   // failed before it was done with its first line.
   FUZZ_CHECK(o.trailing == 1 || (o.trailing == 2 && shared_console(wiring) && r.context == "READ"),
@@ -99,12 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     outcomes.push_back(run(input, w));
     check_outcome(outcomes.back(), input, w);
   }
-  if (!read_alike_everywhere(input)) return 0;
   const Outcome& a = outcomes[0];
+  // However a pipe splits the input, it reads as the whole file does.
+  const Outcome& pieces = outcomes[1];
+  FUZZ_CHECK(a.status == pieces.status && a.err == pieces.err && a.out == pieces.out,
+             "redirected input in pieces differs on " + escaped(input) + "\nerr " + escaped(a.err) +
+                 "\nerr " + escaped(pieces.err));
+  if (!read_alike_everywhere(input)) return 0;
   // A parenthesized value that runs past its line end leaves the rest of the
   // next line, which the shared console drops at the next statement.
   const bool console_alike = input.find('(') == std::string::npos;
-  for (std::size_t k = 1; k < outcomes.size(); ++k) {
+  for (std::size_t k = 2; k < outcomes.size(); ++k) {
     const Outcome& b = outcomes[k];
     if (shared_console(ALL_WIRINGS[k]) && !console_alike) continue;
     const std::string where = std::string("redirected and ") + name_of(ALL_WIRINGS[k]) +

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "console_io/console_io.h"
 #include "console_io/input_statement.h"
 #include "console_io/output_statement.h"
@@ -22,7 +23,7 @@
 #include "fuzz/report_check.h"
 #include "fuzz/wiring.h"
 #include "runtime/run_time.h"
-#include "runtime/start_up.h"
+#include "runtime/termination.h"
 #include "tests/support/fake_platform.h"
 
 namespace laplace::fuzz {
@@ -164,26 +165,21 @@ Outcome run(const std::vector<Shape>& shapes, const std::string& input, Wiring w
             int fail_read) {
   testing::FakePlatform platform;
   platform.input = input;
-  wire(platform, wiring);
+  wire(platform, wiring, input);
   platform.fail_read_number = fail_read;
-  runtime::RunTime rt(platform);
-  console_io::ConsoleIo io(rt);
-  Statements statements{io, platform, {}};
+  const auto program = std::make_unique<app::Program>(platform);
+  Statements statements{program->io, platform, {}};
   for (const Shape& shape : shapes) {
     std::vector<Variable> vars;
     for (const Item& item : shape) vars.emplace_back(item);
     statements.variables.push_back(std::move(vars));
   }
-  const runtime::ProgramSteps steps{
-      [](void* p) { console_io::open_console(*static_cast<console_io::ConsoleIo*>(p)); },
-      {[](void* p) { console_io::finish_console_io(*static_cast<console_io::ConsoleIo*>(p)); }, &io},
-      &io,
-      [](void* p) { return static_cast<Statements*>(p)->run(); },
-      &statements,
-  };
   Outcome o;
   try {
-    runtime::start_up(rt, steps);
+    // The program's start-up and way out around these statements in place
+    // of the dialogue.
+    app::start_up(*program);
+    runtime::exit_program(program->run_time, statements.run());
   } catch (const testing::ProcessEnded& ended) {
     o.status = ended.status;
   }
@@ -233,7 +229,7 @@ void check_outcome(const Outcome& o, std::size_t statement_count, const std::str
   const Report r = parse_single_report(o.err);
   FUZZ_CHECK(r.context == "READ", where);
   // Only a typed line can be too long; only a failing read is 6500.
-  if (wiring == Wiring::redirected) FUZZ_CHECK(r.number != 6407, where);
+  if (!typed(wiring)) FUZZ_CHECK(r.number != 6407, where);
   FUZZ_CHECK((r.number == 6500) == (fail_read != 0 && o.reads >= fail_read), where);
   if (r.number == 6500) FUZZ_CHECK(o.reads == fail_read, where);
   // The end of input is met where the bytes run out, or at a Ctrl-Z.
@@ -274,9 +270,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     outcomes.push_back(run(shapes, input, w, fail_read));
     check_outcome(outcomes.back(), count, input, w, fail_read);
   }
-  if (fail_read != 0 || !read_alike_everywhere(input)) return 0;
+  if (fail_read != 0) return 0;
   const Outcome& a = outcomes[0];
-  for (std::size_t k = 1; k < outcomes.size(); ++k) {
+  // However a pipe splits the input, it reads as the whole file does.
+  const Outcome& pieces = outcomes[1];
+  FUZZ_CHECK(a.status == pieces.status && a.completed == pieces.completed && a.err == pieces.err &&
+                 a.values == pieces.values && a.out == pieces.out,
+             "redirected input in pieces differs on " + escaped(input) + "\nerr " + escaped(a.err) +
+                 "\nerr " + escaped(pieces.err));
+  if (!read_alike_everywhere(input)) return 0;
+  for (std::size_t k = 2; k < outcomes.size(); ++k) {
     const Outcome& b = outcomes[k];
     if (shared_console(ALL_WIRINGS[k]) && b.record_left) continue;
     const std::string where = std::string("redirected and ") + name_of(ALL_WIRINGS[k]) +

@@ -1,6 +1,6 @@
 // The operating-system services the program uses, and nothing more: raw
-// byte transfers on the three standard descriptors, the character-device
-// test, and the end of the process. The run-time and the I/O layer reach the
+// byte transfers on the three standard handles, the character-device test,
+// and the end of the process. The run-time and the I/O layer reach the
 // system only through this interface, so tests can substitute a fake.
 #pragma once
 
@@ -31,17 +31,24 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // One read of at most `capacity` bytes, as raw bytes; interrupted reads
-  // are retried.
+  // One read of at most `capacity` bytes, as raw bytes, returning as soon as
+  // any are there; interrupted reads are retried.
   virtual ReadResult read(int fd, char* buffer, std::size_t capacity) = 0;
 
   // Writes all `size` bytes unless the system refuses; short writes that
-  // made progress are continued and interrupted writes retried.
+  // made progress are continued and interrupted writes retried. A pipe whose
+  // reader has gone ends the process here, as it ends any filter.
   virtual WriteResult write(int fd, const char* data, std::size_t size) = 0;
 
-  // True for terminals, the null device and serial lines; false for files,
-  // pipes and sockets.
+  // True for terminals and consoles, the null device and serial lines; false
+  // for files, pipes and sockets.
   virtual bool is_character_device(int fd) = 0;
+
+  // Advice: the memory [start, start + size) is about to be written in full.
+  virtual void prepare_for_writing(void* start, std::size_t size) {
+    (void)start;
+    (void)size;
+  }
 
   // Ends the process at once with `status`; nothing is flushed, because
   // nothing is ever buffered on the program's side.
@@ -53,5 +60,9 @@ class Platform {
  protected:
   virtual void do_end_process(int status) = 0;
 };
+
+// The platform of the system the program was built for; the first call sets
+// the process up for the program (signals, handle modes).
+Platform& system_platform();
 
 }  // namespace laplace::platform

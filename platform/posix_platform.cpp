@@ -8,8 +8,27 @@
 #include <unistd.h>
 
 namespace laplace::platform {
+namespace {
 
-PosixPlatform::PosixPlatform() { std::signal(SIGPIPE, SIG_IGN); }
+// Ends the process as SIGPIPE's default action does. Reached only when the
+// signal was blocked by whoever started us, since otherwise the write itself
+// never returns.
+[[noreturn]] void end_by_broken_pipe() {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe_only;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  (void)sigprocmask(SIG_UNBLOCK, &pipe_only, nullptr);
+  (void)std::raise(SIGPIPE);
+  ::_exit(128 + SIGPIPE);
+}
+
+}  // namespace
+
+PosixPlatform::PosixPlatform() {
+  std::signal(SIGPIPE, SIG_DFL);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 ReadResult PosixPlatform::read(int fd, char* buffer, std::size_t capacity) {
   for (;;) {
@@ -41,6 +60,8 @@ WriteResult PosixPlatform::write(int fd, const char* data, std::size_t size) {
       done += static_cast<std::size_t>(n);
     } else if (n < 0 && errno == EINTR) {
       continue;
+    } else if (n < 0 && errno == EPIPE) {
+      end_by_broken_pipe();
     } else {
       // A write that accepts nothing without an error would loop for ever;
       // the system does not do that for regular files, pipes or terminals,
@@ -56,12 +77,13 @@ bool PosixPlatform::is_character_device(int fd) {
   return ::fstat(fd, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
-void populate_for_writing(void* start, std::size_t size) {
+void PosixPlatform::prepare_for_writing(void* start, std::size_t size) {
   const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto first = reinterpret_cast<std::uintptr_t>(start) & ~(page - 1);
   const auto end = reinterpret_cast<std::uintptr_t>(start) + size;
 #ifdef MADV_POPULATE_WRITE
-  // An older kernel refuses the advice; the pages are then faulted in as used.
+  // One call maps every page, instead of a fault at a time; an older kernel
+  // refuses the advice and the pages are then faulted in as used.
   (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 #else
   (void)first;
@@ -70,5 +92,10 @@ void populate_for_writing(void* start, std::size_t size) {
 }
 
 void PosixPlatform::do_end_process(int status) { ::_exit(status); }
+
+Platform& system_platform() {
+  static PosixPlatform platform;
+  return platform;
+}
 
 }  // namespace laplace::platform

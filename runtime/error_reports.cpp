@@ -25,7 +25,6 @@ std::string_view context_text(std::int32_t statement_context) {
 constexpr std::int32_t FIRST_CONTEXT_WITHOUT_UNIT = 11;
 
 void put(RunTime& rt, std::string_view piece) {
-  // A report that cannot be written is lost; the process ends all the same.
   (void)rt.platform.write(platform::STANDARD_ERROR, piece.data(), piece.size());
 }
 
@@ -53,7 +52,6 @@ void write_error_report(RunTime& rt, std::int32_t error_number,
   }
   put(rt, message_text);
   put(rt, "\r\n");
-  if (!rt.termination_in_progress) exit_program(rt, 1);
 }
 
 void raise_run_time_error(RunTime& rt, std::int32_t message_index,
@@ -63,7 +61,7 @@ void raise_run_time_error(RunTime& rt, std::int32_t message_index,
   write_error_report(rt, number, message_text(message_index), statement_context,
                      statement_context < FIRST_CONTEXT_WITHOUT_UNIT ? unit_name
                                                                     : std::string_view());
-  throw TerminationError{number};
+  exit_program(rt, 1);
 }
 
 }  // namespace laplace::runtime

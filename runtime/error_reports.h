@@ -18,21 +18,14 @@ inline constexpr std::int32_t MATH = 15;
 inline constexpr std::int32_t MEMORY = 16;
 }  // namespace context
 
-// Thrown by a run-time error raised while the process is already terminating;
-// the I/O layer's exit action catches it and carries on.
-struct TerminationError {
-  std::int32_t error_number;
-};
-
 // Reports the error of `message_index` for a statement of `statement_context`
-// on the unit `unit_name`, then ends the process with status 1. While
-// termination is in progress it throws TerminationError instead.
+// on the unit `unit_name`, then leaves through exit_program with status 1.
 [[noreturn]] void raise_run_time_error(RunTime& rt, std::int32_t message_index,
                                        std::int32_t statement_context,
                                        std::string_view unit_name);
 
-// Writes one report to standard error, in pieces; then exit_program(1),
-// unless termination is in progress, in which case it returns.
+// Writes one report to standard error, in pieces; a report that cannot be
+// written is lost.
 void write_error_report(RunTime& rt, std::int32_t error_number,
                         std::string_view message_text,
                         std::int32_t statement_context,

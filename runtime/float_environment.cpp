@@ -4,6 +4,7 @@
 
 #include "runtime/error_reports.h"
 #include "runtime/run_time.h"
+#include "runtime/termination.h"
 
 namespace laplace::runtime {
 namespace {
@@ -58,8 +59,7 @@ void report_float_trap(RunTime& rt, TrapKind kind) {
   for (char c : report.word) text[length++] = c;
   write_error_report(rt, report.error_number, std::string_view(text, length),
                      context::MATH, std::string_view());
-  // Reached only while terminating, where no floating-point work is done.
-  throw TerminationError{report.error_number};
+  exit_program(rt, 1);
 }
 
 }  // namespace laplace::runtime

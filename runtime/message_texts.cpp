@@ -34,7 +34,7 @@ constexpr std::array<Text, 18> RAISED{{
     {message::QUOTED_NUMBER, "a number was expected, but the answer is in quotes or parentheses"},
     {message::COMPLEX_WITHOUT_COMMA, "a pair of numbers in parentheses needs a comma between them"},
     {message::LOGICAL_NOT_T_OR_F, "a true or false answer must begin with T or F"},
-    {message::NO_MEMORY_FOR_UNIT, "there is not enough memory to open the console"},
+    {message::NO_MEMORY_FOR_UNIT, "there is not enough memory for the console's records"},
 }};
 
 // Every other index belongs to a facility this program does not use; its text

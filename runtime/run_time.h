@@ -1,7 +1,9 @@
 // The run-time's state: the platform it ends the process through, the exit
-// actions, the termination flags and the floating-point environment. The
+// actions, the exit in progress and the floating-point environment. The
 // program has one instance; tests make fresh ones.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/platform.h"
 #include "runtime/float_environment.h"
@@ -14,12 +16,11 @@ struct RunTime {
 
   platform::Platform& platform;
   ExitActionList exit_actions;
-  bool ending = false;
-  // Set by the I/O layer's exit action while it closes the console: a run-time
-  // error raised meanwhile returns to that action's catch point instead of
-  // ending the process a second time.
-  bool termination_in_progress = false;
   FloatEnvironment float_environment;
+  // Set once exit_program has begun; `exit_status` is then the status the
+  // process ends with, whatever happens in the exit actions.
+  bool terminating = false;
+  std::int32_t exit_status = 0;
 };
 
 }  // namespace laplace::runtime

@@ -1,26 +1,35 @@
 #include "runtime/termination.h"
 
+#include <string_view>
+
 #include "runtime/run_time.h"
 
 namespace laplace::runtime {
 
-bool register_exit_action(RunTime& rt, ExitAction action) {
+bool register_exit_action(RunTime& rt, ExitAction& action) {
   ExitActionList& list = rt.exit_actions;
   if (list.count == ExitActionList::CAPACITY) return false;
-  list.actions[static_cast<std::size_t>(list.count++)] = action;
+  list.actions[static_cast<std::size_t>(list.count++)] = &action;
   return true;
 }
 
 void exit_program(RunTime& rt, std::int32_t status) {
-  rt.ending = true;
+  if (rt.terminating) rt.platform.end_process(rt.exit_status);
+  rt.terminating = true;
+  rt.exit_status = status;
   ExitActionList& list = rt.exit_actions;
   while (list.count > 0) {
-    // Taken off the list before it runs, so that an action is never run twice
-    // even if it ends up here again.
-    const ExitAction action = list.actions[static_cast<std::size_t>(--list.count)];
-    action.run(action.context);
+    // Taken off the list before it runs, so that no action runs twice.
+    ExitAction* action = list.actions[static_cast<std::size_t>(--list.count)];
+    action->run();
   }
   rt.platform.end_process(status);
+}
+
+void fatal_start_up_failure(platform::Platform& platform) {
+  constexpr std::string_view MESSAGE = "\r\nlaplace: not enough memory to start\r\n";
+  (void)platform.write(platform::STANDARD_ERROR, MESSAGE.data(), MESSAGE.size());
+  platform.end_process(255);
 }
 
 }  // namespace laplace::runtime

@@ -1,29 +1,40 @@
-// Exit actions and the one orderly way out of the process.
+// The one way out of the process: exit actions, then the end with a status.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+namespace laplace::platform { class Platform; }
+
 namespace laplace::runtime {
 
 struct RunTime;
 
-struct ExitAction {
-  void (*run)(void* context);
-  void* context;
+// Something to do once when the program ends, before the process goes.
+class ExitAction {
+ public:
+  virtual void run() = 0;
+
+ protected:
+  ~ExitAction() = default;
 };
 
 struct ExitActionList {
   static constexpr int CAPACITY = 4;
-  std::array<ExitAction, CAPACITY> actions{};
+  std::array<ExitAction*, CAPACITY> actions{};
   int count = 0;
 };
 
 // Appends `action`; false when the list is full.
-bool register_exit_action(RunTime& rt, ExitAction action);
+bool register_exit_action(RunTime& rt, ExitAction& action);
 
 // Runs the exit actions last registered first, then ends the process with
-// `status`. Never returns.
+// `status`. Entered again from an exit action (a report raised while
+// terminating), it ends the process at once with the status already in force.
 [[noreturn]] void exit_program(RunTime& rt, std::int32_t status);
+
+// Ends the process with status 255 after a short message on standard error,
+// without running any exit action: start-up could not get what it needs.
+[[noreturn]] void fatal_start_up_failure(platform::Platform& platform);
 
 }  // namespace laplace::runtime

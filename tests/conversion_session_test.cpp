@@ -41,7 +41,7 @@ struct Outcome {
     }
     status = program.run();
   }
-  const solver::SolverState& state() const { return *program.state; }
+  const solver::SolverState& state() const { return program.program->solver; }
   const std::string& err() const { return program.platform.err; }
 };
 
@@ -81,7 +81,8 @@ TEST(ConversionSession, IntegerLimitsAndSigns) {
 }
 
 TEST(ConversionSession, CtrlZEndsAnInteger) {
-  const Outcome run(dialogue("1 1", "12\x1a" "5", "1\x1a"));
+  // Not third from the end of its line, where it would end the input.
+  const Outcome run(dialogue("1 1", "12\x1a" "56", "1\x1a"));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.state().lower, 12);
   EXPECT_EQ(run.state().right, 1);

@@ -120,11 +120,23 @@ TEST(Devices, ClosedStandardOutputIsIgnored) {
   EXPECT_EQ(r.err, "");
 }
 
-TEST(Devices, ReaderGoneIsIgnoredAndTheDialogueGoesOn) {
+TEST(Devices, ReaderGoneEndsTheProgramAsItEndsAnyFilter) {
   const RunResult r = run_program("1 1\n0\n0\n0\n100\nY\nY\n50\nD\n", {Source::pipe, Sink::reader_gone});
-  EXPECT_EQ(r.signal, 0);
-  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.signal, SIGPIPE);
   EXPECT_EQ(r.err, "");
+}
+
+TEST(Devices, ReaderThatLeavesMidRunStopsTheComputation) {
+  // As `laplace < answers | head -c 100` on two thousand million layers:
+  // the end comes with the first write after the reader has gone, not hours
+  // later. The idle limit bounds the wait for a program that would go on.
+  RunOptions o{Source::file, Sink::pipe};
+  o.output_reader_leaves_after = 100;
+  o.idle_limit_ms = 30000;
+  const RunResult r = run_program("1 1\n0\n0\n0\n100\nY\nY\n2000000000\n", o);
+  EXPECT_EQ(r.signal, SIGPIPE);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.substr(0, 59), TITLE);
 }
 
 TEST(Devices, NullDeviceOnBothSidesIsAConsole) {

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "console_io/console_io.h"
 #include "runtime/error_numbers.h"
 #include "runtime/error_reports.h"
 #include "runtime/message_texts.h"
-#include "runtime/start_up.h"
 #include "runtime/termination.h"
 #include "tests/support/in_process.h"
 #include "tests/support/transcript.h"
@@ -59,30 +60,32 @@ TEST(ReportLayout, PiecesInOrderOnStandardError) {
   struct Case {
     int index;
     int context;
-    std::string head;  // everything before the message text
+    std::vector<std::string> head;  // the pieces before the message text
   };
-  for (const Case& c : {Case{73, 7, "\r\nrun-time error F6501: READ(CON)\r\n- "},
-                        Case{68, 2, "\r\nrun-time error F6422: WRITE(CON)\r\n- "},
-                        Case{5, 1, "\r\nrun-time error F6101: CLOSE(CON)\r\n- "},
-                        Case{92, 16, "\r\nrun-time error F6700\r\n- "}}) {
+  for (const Case& c : {Case{73, 7, {"\r\n", "run-time error ", "F6501", ": READ(", "CON", ")\r\n- "}},
+                        Case{68, 2, {"\r\n", "run-time error ", "F6422", ": WRITE(", "CON", ")\r\n- "}},
+                        Case{5, 1, {"\r\n", "run-time error ", "F6101", ": CLOSE(", "CON", ")\r\n- "}},
+                        Case{92, 16, {"\r\n", "run-time error ", "F6700", "\r\n- "}}}) {
     Reporter r;
     r.raise(c.index, c.context);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.platform.err, c.head + std::string(runtime::message_text(c.index)) + "\r\n");
     EXPECT_EQ(r.platform.out, "");
-    // Written in pieces, as they are produced.
-    EXPECT_GT(r.platform.writes.size(), 4u);
+    // Written in pieces, each as it is produced, all on standard error.
+    std::vector<std::string> expected = c.head;
+    expected.emplace_back(runtime::message_text(c.index));
+    expected.emplace_back("\r\n");
+    std::vector<std::string> pieces;
+    for (const WriteCall& w : r.platform.writes) {
+      EXPECT_EQ(w.fd, platform::STANDARD_ERROR);
+      pieces.push_back(w.bytes);
+    }
+    EXPECT_EQ(pieces, expected);
   }
 }
 
 TEST(ReportLayout, EmptyMessageHasNoHyphenLine) {
   Reporter r;
-  try {
-    runtime::write_error_report(r.rt, 6501, "", 7, "CON");
-  } catch (const ProcessEnded& e) {
-    r.status = e.status;
-  }
-  EXPECT_EQ(r.status, 1);
+  runtime::write_error_report(r.rt, 6501, "", 7, "CON");
   EXPECT_EQ(r.platform.err, "\r\nrun-time error F6501: READ(CON)\r\n\r\n");
 }
 
@@ -109,13 +112,25 @@ TEST(ReportLayout, FloatTrapReports) {
   }
 }
 
-TEST(ReportLayout, WhileTerminatingAReportReturnsToTheCatchPoint) {
+// An exit action that raises a run-time error, as closing the console could.
+struct RaisingAction final : runtime::ExitAction {
+  explicit RaisingAction(runtime::RunTime& r) : rt(r) {}
+  void run() override { runtime::raise_run_time_error(rt, 68, 1, "CON"); }
+  runtime::RunTime& rt;
+};
+
+TEST(ReportLayout, ReportWhileTerminatingKeepsTheStatusInForce) {
   Reporter r;
-  r.rt.termination_in_progress = true;
-  runtime::write_error_report(r.rt, 6422, "x", 1, "CON");  // returns
-  EXPECT_THROW(runtime::raise_run_time_error(r.rt, 68, 1, "CON"), runtime::TerminationError);
-  EXPECT_EQ(r.platform.err, "\r\nrun-time error F6422: CLOSE(CON)\r\n- x\r\n"
-                            "\r\nrun-time error F6422: CLOSE(CON)\r\n- " +
+  RaisingAction action(r.rt);
+  ASSERT_TRUE(runtime::register_exit_action(r.rt, action));
+  try {
+    runtime::exit_program(r.rt, 0);
+  } catch (const ProcessEnded& e) {
+    r.status = e.status;
+  }
+  // The report is written, and the process ends once, with the first status.
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.platform.err, "\r\nrun-time error F6422: CLOSE(CON)\r\n- " +
                                 std::string(runtime::message_text(68)) + "\r\n");
 }
 
@@ -128,46 +143,59 @@ TEST(ReportLayout, LostReportStillEndsTheProcess) {
   EXPECT_EQ(r.status, 1);
 }
 
+// An exit action that notes its name when it runs.
+struct NamedAction final : runtime::ExitAction {
+  NamedAction(std::string& l, char n) : log(l), name(n) {}
+  void run() override { log += name; }
+  std::string& log;
+  char name;
+};
+
 TEST(Termination, ExitActionsRunLastRegisteredFirst) {
   FakePlatform platform;
   runtime::RunTime rt(platform);
   std::string order;
-  auto record = [](void* p) { *static_cast<std::string*>(p) += "a"; };
-  auto record_b = [](void* p) { *static_cast<std::string*>(p) += "b"; };
-  ASSERT_TRUE(runtime::register_exit_action(rt, {record, &order}));
-  ASSERT_TRUE(runtime::register_exit_action(rt, {record_b, &order}));
+  NamedAction a(order, 'a');
+  NamedAction b(order, 'b');
+  ASSERT_TRUE(runtime::register_exit_action(rt, a));
+  ASSERT_TRUE(runtime::register_exit_action(rt, b));
   try {
     runtime::exit_program(rt, 7);
   } catch (const ProcessEnded& e) {
     EXPECT_EQ(e.status, 7);
   }
   EXPECT_EQ(order, "ba");
-  EXPECT_TRUE(rt.ending);
+  EXPECT_TRUE(rt.terminating);
 }
 
-TEST(Termination, FinishConsoleIoEndsTheLineOnce) {
+TEST(Termination, ConsoleLineEndedOnceAtTheEnd) {
   FakePlatform platform;
   runtime::RunTime rt(platform);
   console_io::ConsoleIo io(rt);
   console_io::open_console(io);
   io.output_connection().line_open = true;
-  console_io::finish_console_io(io);
+  ASSERT_TRUE(runtime::register_exit_action(rt, io));
+  try {
+    runtime::exit_program(rt, 0);
+  } catch (const ProcessEnded& e) {
+    EXPECT_EQ(e.status, 0);
+  }
   console_io::finish_console_io(io);
   EXPECT_EQ(platform.out, "\r\n");
-  EXPECT_TRUE(rt.termination_in_progress);
 }
 
 TEST(Termination, FatalStartUpFailureRunsNoExitAction) {
   FakePlatform platform;
   runtime::RunTime rt(platform);
-  bool ran = false;
-  ASSERT_TRUE(runtime::register_exit_action(rt, {[](void* p) { *static_cast<bool*>(p) = true; }, &ran}));
+  std::string ran;
+  NamedAction a(ran, 'a');
+  ASSERT_TRUE(runtime::register_exit_action(rt, a));
   try {
     runtime::fatal_start_up_failure(platform);
   } catch (const ProcessEnded& e) {
     EXPECT_EQ(e.status, 255);
   }
-  EXPECT_FALSE(ran);
+  EXPECT_EQ(ran, "");
   EXPECT_EQ(platform.err.substr(0, 2), "\r\n");
   EXPECT_EQ(platform.out, "");
 }

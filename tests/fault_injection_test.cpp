@@ -385,26 +385,25 @@ TEST_P(ReadFaults, EveryReadOfTheSessionInTurn) {
   }
 
   int failures = 0;
-  for (std::size_t k = 1; k <= reads && failures < 3; ++k) {
-    SCOPED_TRACE("read " + std::to_string(k) + " of " + std::to_string(reads));
+  // The input ends after each of its lines in turn: redirected input is a
+  // stream of lines too, so the statement that wants the next line meets the
+  // end, whatever the reads.
+  Wiring by_line = wiring;
+  by_line.typed = true;
+  const std::size_t cuts = fault == ReadFault::fails ? reads : reads_of(script, by_line);
+  for (std::size_t k = 1; k <= cuts && failures < 3; ++k) {
+    SCOPED_TRACE("read " + std::to_string(k) + " of " + std::to_string(cuts));
     Program p;
     if (fault == ReadFault::fails) {
       wire(p, wiring, input);
       p.platform.fail_read_number = static_cast<int>(k);
     } else {
-      // The input as far as the reads before k deliver it.
-      std::string cut;
-      if (wiring.typed) {
-        std::size_t at = 0;
-        for (std::size_t line = 1; line < k; ++line) at = input.find('\n', at) + 1;
-        cut = input.substr(0, at);
-      } else {
-        cut = input.substr(0, (k - 1) * RECORD);
-      }
-      wire(p, wiring, cut);
+      std::size_t at = 0;
+      for (std::size_t line = 1; line < k; ++line) at = input.find('\n', at) + 1;
+      wire(p, wiring, input.substr(0, at));
     }
     const int status = p.run();
-    const Reader r = reader_of(script, wiring, k);
+    const Reader r = reader_of(script, fault == ReadFault::fails ? wiring : by_line, k);
     // The prompts so far with their line ends: with separate connections the
     // end of the program writes the last one; at the shared console the
     // statement did at its start, and the end of the program writes one more

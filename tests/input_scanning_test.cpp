@@ -45,6 +45,9 @@ struct Console {
     const console_io::ConsoleUnit& u = io.input_unit;
     std::string rest;
     for (std::int32_t k = u.position; k <= u.last; ++k) rest += u.buffer[static_cast<std::size_t>(k)];
+    // Redirected input read ahead of the record, then what was never read.
+    const console_io::InputStream& s = io.stream;
+    rest.append(s.bytes.data() + s.start, static_cast<std::size_t>(s.end - s.start));
     return rest + platform.input.substr(platform.input_position);
   }
   FakePlatform platform;
@@ -187,7 +190,7 @@ TEST(Redirected, LastLineWithoutLineEnd) {
   EXPECT_EQ(c.integer, 17);
 }
 
-TEST(Redirected, CtrlZThirdFromTheEndOfARead) {
+TEST(Redirected, CtrlZLastOnALineEndsTheInput) {
   Console c("1\x1a\r\n", /*terminal=*/false);
   EXPECT_EQ(c.read(Shape::one_integer), 1);
   EXPECT_NE(c.platform.err.find("F6501"), std::string::npos);

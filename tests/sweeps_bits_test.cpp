@@ -27,7 +27,7 @@ struct Finished {
   std::unique_ptr<Program> program = std::make_unique<Program>();
   int status = -1;
 
-  const solver::SolverState& state() const { return *program->state; }
+  const solver::SolverState& state() const { return program->program->solver; }
   const std::string& out() const { return program->platform.out; }
   const std::string& err() const { return program->platform.err; }
 };

@@ -213,7 +213,7 @@ TEST(Sweeps, RerunsStartFromTheSetUpAfterALongRun) {
   Program p;
   p.platform.input = "1 1\n0\n0\n0\n100\nY\nY\n1500\nB\n2\nD\n";
   ASSERT_EQ(p.run(), 0);
-  const solver::SolverState& s = *p.state;
+  const solver::SolverState& s = p.program->solver;
   for (int j = 2; j <= 4; ++j)
     for (int i = 2; i <= 6; ++i) EXPECT_EQ(s.grid.at(i, j, 1), 25.0f);
   for (int n : {1, 2, 500, 1000}) {

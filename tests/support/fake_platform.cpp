@@ -14,9 +14,21 @@ platform::ReadResult FakePlatform::read(int fd, char* buffer, std::size_t capaci
     const std::size_t lf = input.find('\n', input_position);
     if (lf != std::string::npos) n = std::min(n, lf + 1 - input_position);
   }
+  if (piece_seed != 0 && n > 0) n = next_piece(n);
   std::memcpy(buffer, input.data() + input_position, n);
   input_position += n;
   return {n, false};
+}
+
+std::size_t FakePlatform::next_piece(std::size_t most) {
+  // splitmix64: any seed gives a well-mixed sequence.
+  std::uint64_t z = (piece_seed += 0x9e3779b97f4a7c15u);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+  z ^= z >> 31;
+  // Small pieces half of the time, so that lines are split at every byte.
+  const std::size_t limit = (z & 1) != 0 ? std::min<std::size_t>(most, 3) : most;
+  return 1 + static_cast<std::size_t>((z >> 1) % limit);
 }
 
 platform::WriteResult FakePlatform::write(int fd, const char* data, std::size_t size) {

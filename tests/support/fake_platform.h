@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ class FakePlatform final : public platform::Platform {
   bool output_is_character_device = false;
   // Deliver at most one line per read, as a terminal in canonical mode does.
   bool line_at_a_time = false;
+  // Not 0: every read delivers a piece of 1 byte up to what was asked, its
+  // size drawn from this seed, as a pipe fed in pieces does.
+  std::uint64_t piece_seed = 0;
 
   // 1-based number of the write to fail (0: none), and how. The first
   // `fail_write_accepts` bytes of that write are accepted before it fails.
@@ -54,6 +58,8 @@ class FakePlatform final : public platform::Platform {
   void do_end_process(int status) override { throw ProcessEnded{status}; }
 
  private:
+  std::size_t next_piece(std::size_t most);
+
   int write_count_ = 0;
   bool output_failed_ = false;
 };

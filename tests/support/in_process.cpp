@@ -1,31 +1,19 @@
 #include "tests/support/in_process.h"
 
-#include "runtime/start_up.h"
-#include "solver/dialogue.h"
-
 namespace laplace::testing {
 
 int Program::run() {
-  const runtime::ProgramSteps steps{
-      [](void* p) { console_io::open_console(static_cast<Program*>(p)->io); },
-      {[](void* p) { console_io::finish_console_io(static_cast<Program*>(p)->io); }, this},
-      this,
-      [](void* p) {
-        auto* program = static_cast<Program*>(p);
-        return solver::run_dialogue(*program->state, program->io);
-      },
-      this,
-  };
   try {
-    runtime::start_up(run_time, steps);
+    app::run_program(*program);
   } catch (const ProcessEnded& ended) {
     return ended.status;
   }
 }
 
-Session run_redirected(const std::string& input) {
+Session run_redirected(const std::string& input, std::uint64_t piece_seed) {
   Program p;
   p.platform.input = input;
+  p.platform.piece_seed = piece_seed;
   const int status = p.run();
   return {p.platform.out, p.platform.err, status};
 }

@@ -4,21 +4,17 @@
 #include <memory>
 #include <string>
 
-#include "console_io/console_io.h"
-#include "runtime/run_time.h"
-#include "solver/solver_state.h"
+#include "app/program.h"
 #include "tests/support/fake_platform.h"
 
 namespace laplace::testing {
 
-// Fresh state objects for one run, wired as the program wires them.
+// A fresh program for one run on its own fake platform.
 struct Program {
   FakePlatform platform;
-  runtime::RunTime run_time{platform};
-  console_io::ConsoleIo io{run_time};
-  std::unique_ptr<solver::SolverState> state = std::make_unique<solver::SolverState>();
+  std::unique_ptr<app::Program> program = std::make_unique<app::Program>(platform);
 
-  // Starts the program as the process entry does; returns the exit status.
+  // Runs the program as the process entry does; returns the exit status.
   int run();
 };
 
@@ -28,8 +24,9 @@ struct Session {
   int status;
 };
 
-// A session with standard input and output redirected (files or pipes).
-Session run_redirected(const std::string& input);
+// A session with standard input and output redirected (files or pipes); a
+// `piece_seed` other than 0 delivers the input in pieces of random size.
+Session run_redirected(const std::string& input, std::uint64_t piece_seed = 0);
 
 // A session at a terminal: both standard handles character devices, one
 // typed line per read.

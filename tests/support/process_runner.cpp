@@ -1,5 +1,6 @@
 #include "tests/support/process_runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -171,9 +172,30 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
   if (slave >= 0) ::close(slave);
 
   RunResult result{"", "", -1, 0};
-  if (options.input == Source::pipe) {
+  ::signal(SIGPIPE, SIG_IGN);  // a program that stops reading must not end the test
+  // The bytes of a piped standard input still to be handed over.
+  std::size_t fed = 0;
+  std::size_t piece = 0;
+  int feed_in_ms = options.pause_ms;
+  const bool feeding = options.input == Source::pipe && options.feed != Feed::all_at_once;
+  auto feed_next = [&] {
+    std::size_t size = input.size() - fed;
+    if (options.feed == Feed::in_pieces && !options.pieces.empty()) {
+      size = std::min(size, options.pieces[piece++ % options.pieces.size()]);
+    } else if (options.feed == Feed::line_when_idle) {
+      const std::size_t lf = input.find('\n', fed);
+      if (lf != std::string::npos) size = lf + 1 - fed;
+    }
+    const ssize_t n = ::write(in_pipe[1], input.data() + fed, size);
+    fed = n > 0 ? fed + static_cast<std::size_t>(n) : input.size();  // gone: stop feeding
+    if (fed == input.size()) {
+      ::close(in_pipe[1]);
+      in_pipe[1] = -1;
+    }
+    feed_in_ms = options.pause_ms;
+  };
+  if (options.input == Source::pipe && !feeding) {
     // Everything at once: the pipe's buffer holds far more than any script here.
-    ::signal(SIGPIPE, SIG_IGN);
     std::size_t done = 0;
     while (done < input.size()) {
       const ssize_t n = ::write(in_pipe[1], input.data() + done, input.size() - done);
@@ -182,6 +204,11 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
       done += static_cast<std::size_t>(n);
     }
     ::close(in_pipe[1]);
+    in_pipe[1] = -1;
+  }
+  if (feeding && input.empty()) {
+    ::close(in_pipe[1]);
+    in_pipe[1] = -1;
   }
   if (options.input == Source::terminal) write_all(master, input);
 
@@ -194,13 +221,21 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
   int idle_ms = 0;
   while (out_open || err_open) {
     pollfd fds[2] = {{out_open ? out_fd : -1, POLLIN, 0}, {err_open ? err_pipe[0] : -1, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, 100);
+    const int tick = in_pipe[1] >= 0 ? 10 : 100;
+    const int ready = ::poll(fds, 2, tick);
     if (ready < 0) {
       if (errno == EINTR) continue;
       fail("poll");
     }
+    if (in_pipe[1] >= 0) {
+      // A piece after its pause; a line once the program has said nothing
+      // for the pause, which is when it waits for an answer.
+      if (ready == 0 || options.feed == Feed::in_pieces) feed_in_ms -= tick;
+      if (ready != 0 && options.feed == Feed::line_when_idle) feed_in_ms = options.pause_ms;
+      if (feed_in_ms <= 0) feed_next();
+    }
     if (ready == 0) {
-      idle_ms += 100;
+      idle_ms += tick;
       if (idle_ms >= options.idle_limit_ms) {
         ::kill(pid, SIGKILL);
         idle_ms = -1000000;
@@ -213,6 +248,12 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
       const ssize_t n = ::read(out_fd, buf, sizeof buf);
       if (n > 0) {
         result.out.append(buf, static_cast<std::size_t>(n));
+        if (options.output_reader_leaves_after != 0 &&
+            result.out.size() >= options.output_reader_leaves_after) {
+          ::close(out_fd);
+          out_pipe[0] = -1;
+          out_open = false;
+        }
       } else if (!(n < 0 && errno == EINTR)) {
         out_open = false;  // EOF, or EIO once the terminal's last user is gone
       }
@@ -237,9 +278,8 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (master >= 0) ::close(master);
   if (out_pipe[0] >= 0) ::close(out_pipe[0]);
+  if (in_pipe[1] >= 0) ::close(in_pipe[1]);
   ::close(err_pipe[0]);
-  if (options.input == Source::pipe) {
-  }
   if (!out_file.empty()) {
     result.out = read_file(out_file);
     ::unlink(out_file.c_str());

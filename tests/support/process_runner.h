@@ -11,9 +11,19 @@ namespace laplace::testing {
 enum class Source { pipe, file, terminal, null_device, closed, directory };
 enum class Sink { pipe, file, terminal, null_device, full_device, closed, reader_gone };
 
+// How the bytes of a piped standard input are handed to the pipe.
+enum class Feed {
+  all_at_once,     // one write before anything is read back
+  in_pieces,       // `pieces` sizes in turn (cycled), `pause_ms` before each
+  line_when_idle,  // a line at a time, each once the program has been idle
+};
+
 struct RunOptions {
   Source input = Source::pipe;
   Sink output = Sink::pipe;
+  Feed feed = Feed::all_at_once;
+  std::vector<std::size_t> pieces;
+  int pause_ms = 0;
   std::vector<std::string> arguments;    // after the program name
   std::vector<std::string> environment;  // NAME=value; empty means none at all
   // Sends this signal once `signal_after_bytes` bytes of output have arrived.
@@ -21,6 +31,9 @@ struct RunOptions {
   std::size_t signal_after_bytes = 0;
   // Killed after this long without output (the run then shows SIGKILL).
   int idle_limit_ms = 20000;
+  // Not 0: the reader of a piped standard output goes away after this many
+  // bytes, as `head -c` does.
+  std::size_t output_reader_leaves_after = 0;
 };
 
 struct RunResult {

@@ -1,0 +1,217 @@
+// Redirected input is a stream of lines: the answers, the reports and the
+// exit status depend on the bytes alone, never on how the system splits them
+// into reads. In-process with every split of a pipe, then through real pipes
+// fed in pieces, with pauses, a line per prompt, and across a pipe's buffer.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/in_process.h"
+#include "tests/support/process_runner.h"
+#include "tests/support/report_check.h"
+#include "tests/support/transcript.h"
+
+namespace laplace::testing {
+namespace {
+
+using namespace dialogue;
+
+// The worked example up to the menu, answered "D".
+const std::string EXAMPLE = "1 1\n0\n0\n0\n100\nY\nY\n3\nD\n";
+
+Records example_records() {
+  Records r = example_up_to_count();
+  r += example_sweeps(3);
+  r += MENU;
+  return r;
+}
+
+// Inputs whose records a read could split anywhere: long lines, blank lines,
+// CR LF, Ctrl-Z lines, lines of exactly a record, and a last line without LF.
+struct Bytes {
+  const char* name;
+  std::string input;
+  bool typed_alike = true;  // every line fits a typed record of 132 bytes
+};
+
+const Bytes SPLIT_ANYWHERE[] = {
+    {"Example", EXAMPLE},
+    {"CrLfLines", "1 1\r\n0\r\n0\r\n0\r\n100\r\nY\r\nY\r\n3\r\nD\r\n"},
+    {"CtrlZLineAfterGoodAnswers", "1 1\r\n0\r\n0\r\n0\r\n100\r\nY\x1a\r\n"},
+    {"CtrlZLineInTheMiddle", "1 1\n0\n\x1a\r\n0\n100\nY\nY\n3\nD\n"},
+    {"CtrlZNotThirdFromTheEnd", "1 1\n0\n0\n0\n100\nY\x1a\x1a\x1a\nY\n3\nD\n"},
+    {"LongLineThenAnswers", "1 1" + std::string(300, ' ') + "\n0\n0\n0\n100\nY\nY\n3\nD\n", false},
+    {"LineOfExactlyARecord", "1 1\n0\n0\n0\n100" + std::string(128, ' ') + "\nY\nY\n3\nD\n"},
+    {"BlankLinesAcrossReads", "1 1\n" + std::string(400, '\n') + "0\n0\n0\n100\nY\nY\n2\nD\n"},
+    {"LastLineWithoutLineEnd", "1 1\n0\n0\n0\n100\nY\nY\n3\nD"},
+    {"LastLineFillsARecord", "1 1\n0\n0\n0\n100\nY\nY\n3\nD" + std::string(131, ' '), false},
+    {"InputEndsAtThePrompt", "1 1\n0\n0\n0\n10"},
+    {"QuotedValueAcrossLines", "1 1\n0\n0\n0\n100\n'\nxY\nY\n2\nD\n"},
+};
+
+class SplitAnywhere : public ::testing::TestWithParam<Bytes> {};
+
+TEST_P(SplitAnywhere, PiecesOfAPipeReadAsTheWholeFile) {
+  const Session whole = run_redirected(GetParam().input);
+  for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    const Session pieces = run_redirected(GetParam().input, seed);
+    ASSERT_EQ(pieces.status, whole.status) << "seed " << seed;
+    ASSERT_EQ(pieces.err, whole.err) << "seed " << seed;
+    ASSERT_EQ(pieces.out, whole.out) << "seed " << seed;
+  }
+}
+
+TEST_P(SplitAnywhere, RecordsAreTheLinesATerminalWouldDeliver) {
+  // Where every line fits a typed record, lines typed into a file read alike;
+  // a longer one is too long to type.
+  const Session redirected = run_redirected(GetParam().input);
+  Program typed;
+  typed.platform.input = GetParam().input;
+  typed.platform.input_is_character_device = true;
+  typed.platform.line_at_a_time = true;
+  const int status = typed.run();
+  if (!GetParam().typed_alike) {
+    EXPECT_EQ(status, 1);
+    expect_report(typed.platform.err, "\r\nrun-time error F6407: READ(CON)\r\n- ");
+    return;
+  }
+  EXPECT_EQ(status, redirected.status);
+  EXPECT_EQ(typed.platform.err, redirected.err);
+  EXPECT_EQ(typed.platform.out, redirected.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, SplitAnywhere, ::testing::ValuesIn(SPLIT_ANYWHERE),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(StreamOfLines, CtrlZLineEndsTheInputWhenAStatementReachesIt) {
+  // The five answers before it are read as usual; the continue prompt meets it.
+  const Session s = run_redirected("1 1\r\n0\r\n0\r\n0\r\n100\r\nY\x1a\r\n");
+  EXPECT_EQ(s.status, 1);
+  Records r = set_up("0.000000E+00", "0.000000E+00", "0.000000E+00", "100.000000");
+  r += continue_no();
+  EXPECT_EQ(s.out, bytes(r));
+  expect_report(s.err, "\r\nrun-time error F6501: READ(CON)\r\n- ");
+}
+
+TEST(StreamOfLines, AnAnswerSplitByAPauseIsOneAnswer) {
+  // "10" then "0\n": the upper value is 100, not 10 with "0" for the prompt.
+  Program p;
+  p.platform.input = EXAMPLE;
+  p.platform.piece_seed = 7;
+  ASSERT_EQ(p.run(), 0);
+  EXPECT_EQ(p.program->solver.upper, 100);
+  EXPECT_EQ(p.program->solver.iterations, 3);
+  EXPECT_EQ(p.platform.out, bytes(example_records()));
+}
+
+TEST(StreamOfLines, LastLineWithoutLineEndCountsWhateverItsLength) {
+  // The menu's answer is the last line; its length decides where the reads
+  // end and whether a record is full when the input ends.
+  const std::string before = "1 1\n0\n0\n0\n100\nY\nY\n3\n";
+  for (const std::size_t length : {1u, 110u, 131u, 132u, 133u, 263u, 264u, 265u}) {
+    const std::string input = before + "D" + std::string(length - 1, ' ');
+    for (const std::uint64_t seed : {0u, 3u}) {
+      const Session s = run_redirected(input, seed);
+      EXPECT_EQ(s.status, 0) << length << " " << s.err;
+      EXPECT_EQ(s.out, bytes(example_records())) << length;
+    }
+  }
+}
+
+TEST(StreamOfLines, FileSizesAroundARecordWithoutAFinalLineEnd) {
+  // The whole input 131 to 264 bytes long, its last line without LF.
+  const std::string before = "1 1\n0\n0\n0\n100\nY\nY\n3\n";
+  for (const std::size_t size : {131u, 132u, 133u, 264u}) {
+    const std::string input = before + "D" + std::string(size - before.size() - 1, ' ');
+    ASSERT_EQ(input.size(), size);
+    for (const Source source : {Source::file, Source::pipe}) {
+      const RunResult r = run_program(input, {source, Sink::pipe});
+      EXPECT_EQ(r.exit_status, 0) << size << r.err;
+      EXPECT_EQ(r.out, bytes(example_records())) << size;
+    }
+  }
+}
+
+// Through a real pipe, fed in pieces.
+
+TEST(PipeInPieces, EveryPieceSizeWithPausesGivesTheFilesBytes) {
+  const RunResult file = run_program(EXAMPLE, {Source::file, Sink::pipe});
+  ASSERT_EQ(file.exit_status, 0);
+  ASSERT_EQ(file.out, bytes(example_records()));
+  for (const std::vector<std::size_t>& sizes :
+       {std::vector<std::size_t>{1}, {2, 3}, {13}, {5, 1, 7}}) {
+    RunOptions o{Source::pipe, Sink::pipe};
+    o.feed = Feed::in_pieces;
+    o.pieces = sizes;
+    o.pause_ms = 10;
+    const RunResult r = run_program(EXAMPLE, o);
+    EXPECT_EQ(r.exit_status, file.exit_status) << r.err;
+    EXPECT_EQ(r.err, file.err);
+    EXPECT_EQ(r.out, file.out);
+  }
+}
+
+TEST(PipeInPieces, TheIssuesPauseInsideTheUpperValue) {
+  // "...\n10", a pause, then "0\nY\nY\n3\nD\n".
+  RunOptions o{Source::pipe, Sink::pipe};
+  o.feed = Feed::in_pieces;
+  o.pieces = {13, 1000};
+  o.pause_ms = 300;
+  const RunResult r = run_program("1 1\n0\n0\n0\n100\nY\nY\n3\nD\n", o);
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out, bytes(example_records()));
+}
+
+TEST(PipeInPieces, AScriptThatAnswersEachPromptInTurn) {
+  // Never more input than the line at hand is waited for: each answer is
+  // written only once the program has gone quiet at its prompt.
+  RunOptions o{Source::pipe, Sink::pipe};
+  o.feed = Feed::line_when_idle;
+  o.pause_ms = 40;
+  o.idle_limit_ms = 5000;
+  const RunResult r = run_program(EXAMPLE, o);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out, bytes(example_records()));
+}
+
+// The shell runs `script` with the program's path in $LAPLACE; its status.
+int shell(const std::string& script) {
+  const std::string command = "LAPLACE='" + program_path() + "' bash -c '" + script + "'";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string temp_dir() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr ? dir : "/tmp";
+}
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(PipeInPieces, AnAnswerAcrossThePipesBufferThroughCat) {
+  // 65526 blank lines put "100" across the 64 KiB a pipe holds.
+  const std::string input = "1 1\n0\n0\n0\n" + std::string(65526, '\n') + "100\nY\nY\n3\nD\n";
+  const std::string dir = temp_dir();
+  const std::string in = dir + "/laplace-straddle-in";
+  const std::string out = dir + "/laplace-straddle-out";
+  std::ofstream(in, std::ios::binary) << input;
+  for (int run = 0; run < 5; ++run) {
+    ASSERT_EQ(shell("cat " + in + " | \"$LAPLACE\" > " + out + " 2>&1"), 0) << read_all(out);
+    EXPECT_EQ(read_all(out), bytes(example_records())) << "run " << run;
+  }
+  std::remove(in.c_str());
+  std::remove(out.c_str());
+}
+
+}  // namespace
+}  // namespace laplace::testing
