@@ -429,9 +429,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------
 // A real file system that fills up during a long run: a small tmpfs in a
-// mount namespace of this test's own, so that nothing outside sees it. Where
-// mounting is not permitted the test is skipped; /dev/full and the faults
-// above cover the same rules.
+// mount namespace of this test's own, so that nothing outside sees it. The
+// tests run as root, who may mount one.
 
 class SmallFileSystem {
  public:
@@ -466,7 +465,7 @@ class SmallFileSystem {
 TEST(FillingFileSystem, TheRecordThatDoesNotFitIs6422AndTheFileKeepsWhatFitted) {
   SmallFileSystem fs;
   const std::string why = fs.mount("64k");
-  if (!why.empty()) GTEST_SKIP() << "no small file system here: " << why;
+  ASSERT_EQ(why, "") << "no small file system here";
   // All boundary values 0, so that every record of the 300 layers is known:
   // far more than 64 KiB.
   const std::string zero = "0.000000E+00";

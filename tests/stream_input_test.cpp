@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "tests/support/in_process.h"
 #include "tests/support/process_runner.h"
@@ -179,13 +181,6 @@ TEST(PipeInPieces, AScriptThatAnswersEachPromptInTurn) {
   EXPECT_EQ(r.out, bytes(example_records()));
 }
 
-// The shell runs `script` with the program's path in $LAPLACE; its status.
-int shell(const std::string& script) {
-  const std::string command = "LAPLACE='" + program_path() + "' bash -c '" + script + "'";
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string temp_dir() {
   const char* dir = std::getenv("TMPDIR");
   return dir != nullptr ? dir : "/tmp";
@@ -202,11 +197,12 @@ TEST(PipeInPieces, AnAnswerAcrossThePipesBufferThroughCat) {
   // 65526 blank lines put "100" across the 64 KiB a pipe holds.
   const std::string input = "1 1\n0\n0\n0\n" + std::string(65526, '\n') + "100\nY\nY\n3\nD\n";
   const std::string dir = temp_dir();
-  const std::string in = dir + "/laplace-straddle-in";
-  const std::string out = dir + "/laplace-straddle-out";
+  const std::string pid = std::to_string(::getpid());
+  const std::string in = dir + "/laplace-straddle-in-" + pid;
+  const std::string out = dir + "/laplace-straddle-out-" + pid;
   std::ofstream(in, std::ios::binary) << input;
   for (int run = 0; run < 5; ++run) {
-    ASSERT_EQ(shell("cat " + in + " | \"$LAPLACE\" > " + out + " 2>&1"), 0) << read_all(out);
+    ASSERT_EQ(run_shell("cat " + in + " | \"$LAPLACE\" > " + out + " 2>&1"), 0) << read_all(out);
     EXPECT_EQ(read_all(out), bytes(example_records())) << "run " << run;
   }
   std::remove(in.c_str());

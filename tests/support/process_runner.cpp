@@ -62,6 +62,23 @@ std::string read_file(const std::string& path) {
 
 std::string program_path() { return LAPLACE_PROGRAM; }
 
+int run_shell(const std::string& script) {
+  const pid_t pid = ::fork();
+  if (pid < 0) fail("fork");
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null >= 0) ::dup2(null, 0);
+    ::setenv("LAPLACE", LAPLACE_PROGRAM, 1);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::execl("/bin/bash", "bash", "-c", script.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 RunResult run_program(const std::string& input, const RunOptions& options) {
   const bool terminal = options.input == Source::terminal || options.output == Sink::terminal;
   int master = -1;

@@ -50,4 +50,9 @@ std::string program_path();
 // terminal the bytes are typed with echo and output post-processing off.
 RunResult run_program(const std::string& input, const RunOptions& options = {});
 
+// Runs `script` with bash -c, the program's path in $LAPLACE and the test's
+// environment otherwise, standard input from /dev/null; its exit status as
+// the shell gives it (128 + n for a death by signal n).
+int run_shell(const std::string& script);
+
 }  // namespace laplace::testing
