@@ -15,17 +15,9 @@
 #  5. user-space instruction counts (callgrind), which do not depend on the
 #     load of the machine.
 #
-# The program is measured in three link forms, each against a floor and an
-# empty program linked the same way:
-#   dynamic     as the project builds it (the C++ run-time linked in, the C
-#               library shared), against the floor and the empty program
-#               linked dynamically; the targets are this form's;
-#   static-cxx  -static-libstdc++ -static-libgcc (libc still shared), against
-#               the same dynamic floor and empty program;
-#   static      -static -Wl,--gc-sections, objects built with
-#               -ffunction-sections -fdata-sections, against the floor and the
-#               empty program linked with -static.
-# Every form is checked to print the same bytes as the others.
+# The program is measured as the project builds and ships it (the C++
+# run-time linked in, the C library shared), against a floor and an empty
+# program linked the same way.
 #
 # Environment: RUNS (interleaved runs per comparison, default 31), STARTS
 # (starts per run in the start-up comparison, default 20), REPS (repetitions
@@ -55,52 +47,23 @@ figure() { awk -F'\t' -v n="$1" -v f="$2" '$1==n {v=$f} END {print v}' "$tsv"; }
 
 # --- builds -------------------------------------------------------------------
 say "builds"
-variants=(dynamic static-cxx static)
-declare -A build_dir=(
-  [dynamic]="$top/build/bench-release"
-  [static-cxx]="$top/build/bench-static-cxx"
-  [static]="$top/build/bench-static")
-declare -A link_flags=(
-  [dynamic]=""
-  [static-cxx]="-static-libstdc++ -static-libgcc"
-  [static]="-static -Wl,--gc-sections")
-declare -A cxx_flags=(
-  [dynamic]=""
-  [static-cxx]=""
-  [static]="-ffunction-sections -fdata-sections")
-# the floor and the empty program each form is compared with
-declare -A c_form=([dynamic]=dyn [static-cxx]=dyn [static]=static)
-declare -A laplace
-cmake_common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DLAPLACE_TESTS=OFF -DLAPLACE_WERROR=ON)
-[ -n "${CXX:-}" ] && cmake_common+=(-DCMAKE_CXX_COMPILER="$CXX")
-for v in "${variants[@]}"; do
-  dir=${build_dir[$v]}
-  cmake -S "$top" -B "$dir" "${cmake_common[@]}" \
-    -DCMAKE_CXX_FLAGS="${cxx_flags[$v]}" -DCMAKE_EXE_LINKER_FLAGS="${link_flags[$v]}" \
-    </dev/null >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; exit 1; }
-  targets=(laplace)
-  [ "$v" = dynamic ] && targets+=(laplace_bench)
-  cmake --build "$dir" -j "$jobs" --target "${targets[@]}" </dev/null >"$work/build.log" 2>&1 ||
-    { tail -40 "$work/build.log" >&2; exit 1; }
-  laplace[$v]="$dir/app/laplace"
-done
-micro="${build_dir[dynamic]}/bench/laplace_bench"
+build="$top/build/bench-release"
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DLAPLACE_TESTS=OFF -DLAPLACE_WERROR=ON)
+[ -n "${CXX:-}" ] && cmake_args+=(-DCMAKE_CXX_COMPILER="$CXX")
+cmake -S "$top" -B "$build" "${cmake_args[@]}" </dev/null >"$work/configure.log" 2>&1 ||
+  { cat "$work/configure.log" >&2; exit 1; }
+cmake --build "$build" -j "$jobs" --target laplace laplace_bench </dev/null >"$work/build.log" 2>&1 ||
+  { tail -40 "$work/build.log" >&2; exit 1; }
+laplace="$build/app/laplace"
+micro="$build/bench/laplace_bench"
 
 c_flags=(-O2 -std=c11 -Wall -Wextra -Werror)
-"$CC" "${c_flags[@]}" -o "$work/runner" "$top/bench/runner.c"
-"$CC" "${c_flags[@]}" -o "$work/peak" "$top/bench/peak.c"
-for form in dyn static; do
-  extra=()
-  [ "$form" = static ] && extra=(-static)
-  "$CC" "${c_flags[@]}" "${extra[@]}" -o "$work/floor-$form" "$top/bench/floor.c"
-  "$CC" "${c_flags[@]}" "${extra[@]}" -o "$work/empty-$form" "$top/bench/empty.c"
-done
+for c in runner peak floor empty; do "$CC" "${c_flags[@]}" -o "$work/$c" "$top/bench/$c.c"; done
 runner="$work/runner"
-for v in "${variants[@]}"; do
-  p=${laplace[$v]}
-  if ldd "$p" >/dev/null 2>&1; then libs=$(ldd "$p" | awk '/=>/ {printf "%s ", $1}'); else libs="none"; fi
-  printf '%-11s %-34s %8s bytes; shared libraries: %s\n' "$v" "${p#"$top"/}" "$(stat -c %s "$p")" "$libs"
-done
+floor="$work/floor"
+empty="$work/empty"
+printf '%s: %s bytes; shared libraries: %s\n' "${laplace#"$top"/}" "$(stat -c %s "$laplace")" \
+  "$(ldd "$laplace" | awk '/=>/ {printf "%s ", $1}')"
 
 # --- sessions -------------------------------------------------------------------
 # dx 0.1, dy 0.3; lower, right and left 0, upper 100; Y, Y; the count; D.
@@ -110,18 +73,12 @@ done
 # Ends at the first continue prompt.
 printf '1 1\n0\n0\n0\n100\nn\n' >"$work/short.in"
 
-# The record stream the floor writes is the program's own output; every
-# link form and the floor must print exactly those bytes.
+# The record stream the floor writes is the program's own output; the floor
+# must print exactly those bytes.
 for n in 1000 10000 100000; do
-  "${laplace[dynamic]}" <"$work/layers-$n.in" >"$work/layers-$n.stream"
-  for v in static-cxx static; do
-    "${laplace[$v]}" <"$work/layers-$n.in" | cmp -s - "$work/layers-$n.stream" ||
-      { echo "the $v build prints other bytes for $n layers" >&2; exit 1; }
-  done
-  for form in dyn static; do
-    "$work/floor-$form" "$work/layers-$n.stream" </dev/null | cmp -s - "$work/layers-$n.stream" ||
-      { echo "the floor prints other bytes for $n layers" >&2; exit 1; }
-  done
+  "$laplace" <"$work/layers-$n.in" >"$work/layers-$n.stream"
+  "$floor" "$work/layers-$n.stream" </dev/null | cmp -s - "$work/layers-$n.stream" ||
+    { echo "the floor prints other bytes for $n layers" >&2; exit 1; }
 done
 stream="$work/layers-1000.stream"
 in1000="$work/layers-1000.in"
@@ -150,84 +107,59 @@ fi
 
 # --- 2. the 1000-layer session ------------------------------------------------------
 say "1000-layer session against the floor ($RUNS interleaved runs; us per session)"
-args=()
-for v in "${variants[@]}"; do
-  f="$work/floor-${c_form[$v]}"
-  args+=(-- "floor-$v-file" "$in1000" "$work/floor.out" "$f" "$stream")
-  args+=(-- "laplace-$v-file" "$in1000" "$work/laplace.out" "${laplace[$v]}")
-  args+=(-- "floor-$v-null" "$in1000" /dev/null "$f" "$stream")
-  args+=(-- "laplace-$v-null" "$in1000" /dev/null "${laplace[$v]}")
-done
-RUNNER_TSV="$tsv" "$runner" "$RUNS" 1 "${args[@]}"
+RUNNER_TSV="$tsv" "$runner" "$RUNS" 1 \
+  -- floor-file "$in1000" "$work/floor.out" "$floor" "$stream" \
+  -- laplace-file "$in1000" "$work/laplace.out" "$laplace" \
+  -- floor-null "$in1000" /dev/null "$floor" "$stream" \
+  -- laplace-null "$in1000" /dev/null "$laplace"
 
 say "writes per record, 1000-layer session ($records records)"
 write_sizes() { # program [args]: the size of each write to standard output, in order
   strace -f -e trace=write -e signal=none -o "$work/strace.log" "$@" <"$in1000" >/dev/null
   awk '/write\(1,/ {print $NF}' "$work/strace.log"
 }
-write_sizes "$work/floor-dyn" "$stream" >"$work/writes-floor.txt"
-printf '%-16s %8s %8s %11s   %s\n' "program" "writes" "records" "per record" "write sizes"
-for p in floor "${variants[@]}"; do
-  if [ "$p" = floor ]; then
-    cmd=("$work/floor-dyn" "$stream")
-  else
-    cmd=("${laplace[$p]}")
-    write_sizes "${cmd[@]}" >"$work/writes-$p.txt"
-  fi
-  strace -f -c -e trace=write -o "$work/strace.txt" "${cmd[@]}" <"$in1000" >/dev/null
-  w=$(awk '$NF=="write" {print $4}' "$work/strace.txt")
-  if [ "$p" = floor ]; then same="(the reference)"
-  elif cmp -s "$work/writes-$p.txt" "$work/writes-floor.txt"; then same="the floor's, size for size"
-  else same="DIFFERENT from the floor's"; fi
-  printf '%-16s %8s %8s %11.5f   %s\n' "$p" "$w" "$records" "$(calc "$w / $records")" "$same"
-  printf -v "writes_${p//-/_}" '%s' "$w"
-  printf -v "same_${p//-/_}" '%s' "$same"
-done
+write_sizes "$floor" "$stream" >"$work/writes-floor.txt"
+write_sizes "$laplace" >"$work/writes-laplace.txt"
+writes_floor=$(wc -l <"$work/writes-floor.txt")
+writes=$(wc -l <"$work/writes-laplace.txt")
+if cmp -s "$work/writes-laplace.txt" "$work/writes-floor.txt"; then same="the floor's, size for size"
+else same="DIFFERENT from the floor's"; fi
+printf 'laplace: %s writes for %s records (%.5f per record), %s; floor: %s writes\n' \
+  "$writes" "$records" "$(calc "$writes / $records")" "$same" "$writes_floor"
 echo "(the one write beyond the record count is the last record's line end, written at exit)"
 
-say "peak resident set, KiB ($RUNS interleaved runs; median, min, max)"
+say "peak resident set, KiB ($RUNS runs; median, min, max)"
 echo "time: /usr/bin/time -v \"Maximum resident set size\"; own: the process's VmHWM at exit (bench/peak.c)"
-rss_names=()
-for v in "${variants[@]}"; do rss_names+=("laplace-$v-file" "laplace-$v-null"); done
-rss_names+=(floor-dyn floor-static empty-dyn empty-static)
-rss_command() { # name: sets cmd, out and in
-  in=$in1000; out=/dev/null
+rss_names=(laplace-file laplace-null floor empty)
+rss_command() { # name: sets cmd and out
+  out=/dev/null
   case $1 in
-    laplace-*-file) out="$work/rss.out" ;;
-  esac
-  case $1 in
-    laplace-*) local v=${1#laplace-}; v=${v%-*}; cmd=("${laplace[$v]}") ;;
-    floor-*) cmd=("$work/$1" "$stream") ;;
-    empty-*) cmd=("$work/$1") ;;
+    laplace-file) cmd=("$laplace"); out="$work/rss.out" ;;
+    laplace-null) cmd=("$laplace") ;;
+    floor) cmd=("$floor" "$stream") ;;
+    empty) cmd=("$empty") ;;
   esac
 }
 for name in "${rss_names[@]}"; do : >"$work/rss-time-$name"; : >"$work/rss-own-$name"; done
 for ((r = 0; r < RUNS; r++)); do
   for name in "${rss_names[@]}"; do
     rss_command "$name"
-    /usr/bin/time -v "${cmd[@]}" <"$in" >"$out" 2>"$work/time.txt"
+    /usr/bin/time -v "${cmd[@]}" <"$in1000" >"$out" 2>"$work/time.txt"
     awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt" >>"$work/rss-time-$name"
-    "$work/peak" "${cmd[@]}" <"$in" >"$out" 2>"$work/peak.txt"
+    "$work/peak" "${cmd[@]}" <"$in1000" >"$out" 2>"$work/peak.txt"
     awk '/^VmHWM/ {print $2}' "$work/peak.txt" >>"$work/rss-own-$name"
   done
 done
 printf '%-24s %22s %22s\n' "program (1000 layers)" "time: median min max" "own: median min max"
 for name in "${rss_names[@]}"; do
-  t=$(spread <"$work/rss-time-$name")
-  o=$(spread <"$work/rss-own-$name")
-  printf '%-24s %22s %22s\n' "$name" "$t" "$o"
-  printf -v "rss_time_${name//-/_}" '%s' "$t"
-  printf -v "rss_own_${name//-/_}" '%s' "$o"
+  printf '%-24s %22s %22s\n' "$name" "$(spread <"$work/rss-time-$name")" "$(spread <"$work/rss-own-$name")"
 done
 
 # --- 3. start-up -----------------------------------------------------------------------
 say "start-up to exit of a short session against an empty C program ($RUNS runs of $STARTS starts; us per start)"
-args=()
-for v in "${variants[@]}"; do
-  args+=(-- "empty-$v" "$work/short.in" /dev/null "$work/empty-${c_form[$v]}")
-  args+=(-- "laplace-$v-short" "$work/short.in" /dev/null "${laplace[$v]}")
-done
-RUNNER_TSV="$tsv" "$runner" "$RUNS" "$STARTS" "${args[@]}"
+RUNNER_TSV="$tsv" "$runner" "$RUNS" "$STARTS" \
+  -- empty "$work/short.in" /dev/null "$empty" \
+  -- laplace-short "$work/short.in" /dev/null "$laplace"
 
 # --- 4. scaling ----------------------------------------------------------------------
 say "scaling: layers against time and peak memory (output to /dev/null)"
@@ -237,31 +169,23 @@ for n in 1000 10000 100000; do
   [ "$n" -ge 100000 ] && runs=$(((RUNS + 5) / 6))
   [ "$runs" -lt 3 ] && runs=3
   echo "-- $n layers ($runs runs)"
-  args=()
-  for v in "${variants[@]}"; do
-    args+=(-- "floor-$v-$n" "$work/layers-$n.in" /dev/null "$work/floor-${c_form[$v]}" "$work/layers-$n.stream")
-    args+=(-- "laplace-$v-$n" "$work/layers-$n.in" /dev/null "${laplace[$v]}")
-  done
-  RUNNER_TSV="$tsv" "$runner" "$runs" 1 "${args[@]}"
-  for v in "${variants[@]}"; do
-    : >"$work/scale-time-$v-$n"; : >"$work/scale-own-$v-$n"
-    for ((r = 0; r < 3; r++)); do
-      /usr/bin/time -v "${laplace[$v]}" <"$work/layers-$n.in" >/dev/null 2>"$work/time.txt"
-      awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt" >>"$work/scale-time-$v-$n"
-      "$work/peak" "${laplace[$v]}" <"$work/layers-$n.in" >/dev/null 2>"$work/peak.txt"
-      awk '/^VmHWM/ {print $2}' "$work/peak.txt" >>"$work/scale-own-$v-$n"
-    done
+  RUNNER_TSV="$tsv" "$runner" "$runs" 1 \
+    -- "floor-$n" "$work/layers-$n.in" /dev/null "$floor" "$work/layers-$n.stream" \
+    -- "laplace-$n" "$work/layers-$n.in" /dev/null "$laplace"
+  : >"$work/scale-time-$n"; : >"$work/scale-own-$n"
+  for ((r = 0; r < 3; r++)); do
+    /usr/bin/time -v "$laplace" <"$work/layers-$n.in" >/dev/null 2>"$work/time.txt"
+    awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt" >>"$work/scale-time-$n"
+    "$work/peak" "$laplace" <"$work/layers-$n.in" >/dev/null 2>"$work/peak.txt"
+    awk '/^VmHWM/ {print $2}' "$work/peak.txt" >>"$work/scale-own-$n"
   done
 done
 echo
-printf '%-11s %8s %13s %10s %9s %18s %18s\n' "form" "layers" "median us" "us/layer" "to floor" "time KiB (median)" "own KiB (median)"
-for v in "${variants[@]}"; do
-  for n in 1000 10000 100000; do
-    t=$(figure "laplace-$v-$n" 2)
-    printf '%-11s %8s %13s %10.3f %9s %18s %18s\n' "$v" "$n" "$t" "$(calc "$t / $n")" \
-      "$(figure "laplace-$v-$n" 5)" "$(spread <"$work/scale-time-$v-$n" | cut -d' ' -f1)" \
-      "$(spread <"$work/scale-own-$v-$n" | cut -d' ' -f1)"
-  done
+printf '%8s %13s %10s %9s %18s %18s\n' "layers" "median us" "us/layer" "to floor" "time KiB (median)" "own KiB (median)"
+for n in 1000 10000 100000; do
+  t=$(figure "laplace-$n" 2)
+  printf '%8s %13s %10.3f %9s %18s %18s\n' "$n" "$t" "$(calc "$t / $n")" "$(figure "laplace-$n" 5)" \
+    "$(spread <"$work/scale-time-$n" | cut -d' ' -f1)" "$(spread <"$work/scale-own-$n" | cut -d' ' -f1)"
 done
 
 # --- 5. instruction counts ---------------------------------------------------------------
@@ -273,15 +197,15 @@ if [ "${SKIP_CALLGRIND:-0}" != 1 ] && command -v valgrind >/dev/null; then
     valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" <"$in" >/dev/null 2>"$work/callgrind.txt"
     awk '/Collected :/ {print $NF}' "$work/callgrind.txt"
   }
-  for p in "${variants[@]}" floor-dyn floor-static empty-dyn empty-static; do
+  for p in laplace floor empty; do
     case $p in
-      floor-*) cmd=("$work/$p" "$stream") ;;
-      empty-*) cmd=("$work/$p") ;;
-      *) cmd=("${laplace[$p]}") ;;
+      laplace) cmd=("$laplace") ;;
+      floor) cmd=("$floor" "$stream") ;;
+      empty) cmd=("$empty") ;;
     esac
     i=$(instructions "$in1000" "${cmd[@]}")
     short=-
-    case $p in floor-*) ;; *) short=$(instructions "$work/short.in" "${cmd[@]}") ;; esac
+    [ "$p" != floor ] && short=$(instructions "$work/short.in" "${cmd[@]}")
     printf '%-18s %16s %12.0f %18s\n' "$p" "$i" "$(calc "$i / $records")" "$short"
   done
 fi
@@ -289,29 +213,19 @@ fi
 # --- summary ------------------------------------------------------------------------------
 say "targets"
 verdict() { if awk "BEGIN {exit !($1)}"; then echo met; else echo MISSED; fi; }
-# The targets are the shipped program's, the dynamic form; the other link
-# forms are shown beside it for comparison.
-judge() { # form condition
-  if [ "$1" = dynamic ]; then verdict "$2"; else echo "($(verdict "$2" | tr 'A-Z' 'a-z'); another link form)"; fi
-}
-ratio_row() { # label command target form
+ratio_row() { # label command target
   local m lo hi
   m=$(figure "$2" 5); lo=$(figure "$2" 6); hi=$(figure "$2" 7)
-  printf '| %s | %s | %s | %s | at most %s | %s |\n' "$1" "$m" "$lo" "$hi" "$3" "$(judge "$4" "$m <= $3")"
+  printf '| %s | %s | %s | %s | at most %s | %s |\n' "$1" "$m" "$lo" "$hi" "$3" "$(verdict "$m <= $3")"
 }
 {
   echo "| measure | median | min | max | target | |"
   echo "| --- | ---: | ---: | ---: | --- | --- |"
-  for v in "${variants[@]}"; do
-    ratio_row "1000 layers to a file, $v, time to the floor's" "laplace-$v-file" 1.15 "$v"
-    ratio_row "1000 layers to /dev/null, $v, time to the floor's" "laplace-$v-null" 1.15 "$v"
-  done
-  for v in "${variants[@]}"; do
-    w="writes_${v//-/_}"; s="same_${v//-/_}"
-    printf '| writes per record, %s (%s writes, %s records) | %.5f | | | at most 1, as the floor (%s writes) | %s |\n' \
-      "$v" "${!w}" "$records" "$(calc "${!w} / $records")" "$writes_floor" \
-      "$([ "${!s}" = "the floor's, size for size" ] && echo "met: the floor's writes" || echo MISSED)"
-  done
+  ratio_row "1000 layers to a file, time to the floor's" laplace-file 1.15
+  ratio_row "1000 layers to /dev/null, time to the floor's" laplace-null 1.15
+  printf '| writes per record (%s writes, %s records) | %.5f | | | at most 1, as the floor (%s writes) | %s |\n' \
+    "$writes" "$records" "$(calc "$writes / $records")" "$writes_floor" \
+    "$([ "$same" = "the floor's, size for size" ] && echo "met: the floor's writes" || echo MISSED)"
   if [ -s "$work/micro.txt" ]; then
     for b in edit_real_random edit_real_grid; do
       read -r _ m lo hi < <(awk -v b="$b" '$1==b' "$work/micro.txt")
@@ -322,16 +236,12 @@ ratio_row() { # label command target form
       printf '| %s, ns | %s | %s | %s | at most 60 | %s |\n' "$b" "$m" "$lo" "$hi" "$(verdict "$m <= 60")"
     done
   fi
-  for v in "${variants[@]}"; do
-    ratio_row "start-up to exit of a short session, $v, time to an empty C program's (${c_form[$v]})" "laplace-$v-short" 1.3 "$v"
-  done
-  for v in "${variants[@]}"; do
-    for kind in time own; do
-      r="rss_${kind}_laplace_${v//-/_}_file"; read -r m lo hi <<<"${!r}"
-      label="/usr/bin/time -v"; [ $kind = own ] && label="VmHWM"
-      printf '| peak resident set, %s, 1000 layers to a file (%s), KiB | %s | %s | %s | at most 1638 (1.6 MiB) | %s |\n' \
-        "$v" "$label" "$m" "$lo" "$hi" "$(judge "$v" "$m <= 1638")"
-    done
+  ratio_row "start-up to exit of a short session, time to an empty C program's" laplace-short 1.3
+  for kind in time own; do
+    read -r m lo hi < <(spread <"$work/rss-$kind-laplace-file")
+    label="/usr/bin/time -v"; [ $kind = own ] && label="VmHWM"
+    printf '| peak resident set, 1000 layers to a file (%s), KiB | %s | %s | %s | at most 1638 (1.6 MiB) | %s |\n' \
+      "$label" "$m" "$lo" "$hi" "$(verdict "$m <= 1638")"
   done
 } | tee "$summary"
 echo
