@@ -1,6 +1,7 @@
-// The fixed layout of the numbers in laplace's records: every integer is
-// right-aligned in 11 columns, every real in 15, and each number after the
-// first in a record has one separator blank ahead of its field.
+// The fixed layout of the numbers in laplace's records: every integer and
+// every real right-aligned in a field of the program's width, and each
+// number after the first in a record with one separator blank ahead of its
+// field.
 #pragma once
 
 #include <cstddef>
@@ -10,10 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "console_io/console_unit.h"
+
 namespace laplace::view {
 
-inline constexpr std::size_t INTEGER_FIELD_WIDTH = 11;
-inline constexpr std::size_t REAL_FIELD_WIDTH = 15;
+inline constexpr auto INTEGER_FIELD_WIDTH = static_cast<std::size_t>(console_io::INTEGER_FIELD_WIDTH);
+inline constexpr auto REAL_FIELD_WIDTH = static_cast<std::size_t>(console_io::REAL_FIELD_WIDTH);
 
 enum class FieldKind { integer, real };
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "solver/dialogue_texts.h"
 #include "viewer/record_fields.h"
 
 namespace laplace::view {
@@ -15,28 +16,11 @@ TranscriptError::TranscriptError(long line, const std::string& reason)
 
 namespace {
 
-// The texts of the dialogue, each one record.
-constexpr std::string_view TITLE = "THIS PROGRAM CALCULATES THE VALUES FOR THE LAPLACE FUNCTION";
-constexpr std::string_view SPACER = "  ";
-constexpr std::string_view SPACING_PROMPT = "Input the DX Value and DY Value with space and hit Return:";
-constexpr std::string_view LOWER_PROMPT = "What is the Lower Boundary Value";
-constexpr std::string_view RIGHT_PROMPT = "What is the Right Boundary Value";
-constexpr std::string_view LEFT_PROMPT = "What is the Left Boundary Value";
-constexpr std::string_view UPPER_PROMPT = "What is the Upper Boundary Value";
-constexpr std::string_view BOUNDARY_HEADING = "The Boundary Values of the Grid for Velocity Potential are as Follows:";
-constexpr std::string_view INITIAL_HEADING = "THE INITIAL VALUES FOR THE GRID BESIDES THE BOUNDARY POINTS ARE";
-constexpr std::string_view CONTINUE_PROMPT = "PRESS Y FOR THE PROGRAM TO CONTINUE";
-constexpr std::string_view COUNT_PROMPT = "How Many Iterations Should be Calculated?";
-constexpr std::string_view NEW_COUNT_PROMPT = "Input the New Number of Iterations:";
-constexpr std::string_view BLANK = " ";
-constexpr std::array<std::string_view, 4> MENU = {
-    "IF YOU WANT TO CHANGE THE DX AND DY VALUE TYPE A",
-    "TYPE B FOR CHANGING THE NUMBER OF ITERATIONS",
-    "TYPE C FOR STARTING OVER FROM THE BEGINNING WITH TOTALLY NEW VALUES",
-    "TYPE D FOR ENDING THE PROGRAM",
-};
+using namespace solver::texts;
+
 // The continue prompt with its blank records: two before, two after a yes.
 constexpr std::array<std::string_view, 5> CONFIRM = {BLANK, BLANK, CONTINUE_PROMPT, BLANK, BLANK};
+constexpr std::string_view REPORT_START = "run-time error ";
 
 constexpr std::array<FieldSpec, 3> REPORT_LAYOUT = {{
     {FieldKind::integer, "column"},
@@ -61,15 +45,16 @@ struct Point {
   int i;
   int j;
 };
-constexpr std::array<Point, 20> BOUNDARY_ORDER = [] {
-  std::array<Point, 20> order{};
+constexpr int EDGE_POINTS = GRID_POINTS - INTERIOR_POINTS;
+constexpr std::array<Point, EDGE_POINTS> BOUNDARY_ORDER = [] {
+  std::array<Point, EDGE_POINTS> order{};
   std::size_t k = 0;
   for (int j = 1; j <= GRID_ROWS; ++j)
     for (int i = 1; i <= GRID_COLUMNS; ++i)
       if (i == 1 || i == GRID_COLUMNS || j == 1 || j == GRID_ROWS) order[k++] = {i, j};
   return order;
 }();
-constexpr Point interior_point(int k) { return {2 + k % 5, 2 + k / 5}; }
+constexpr Point interior_point(int k) { return {2 + k % INTERIOR_COLUMNS, 2 + k / INTERIOR_COLUMNS}; }
 
 std::string shown(std::string_view text) {
   if (text.empty()) return "an empty line";
@@ -150,9 +135,26 @@ enum class Step {
   sweeps,
   menu,
   after_menu,
+  report_message,  // after a report's "run-time error" line
+  after_report,
 };
 
 enum class SweepStep { record, layer_blank, closing_record, closing_blank };
+
+bool is_record_character(char c) {
+  return c == ' ' || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '#' ||
+         (c >= 'A' && c <= 'Z');
+}
+
+// True when `heading` names a report as the run-time writes it: a letter F
+// or M and four digits, alone or before ": ".
+bool is_report_heading(std::string_view heading) {
+  const std::string_view code = heading.substr(REPORT_START.size());
+  if (code.size() < 5 || (code[0] != 'F' && code[0] != 'M')) return false;
+  for (std::size_t k = 1; k < 5; ++k)
+    if (code[k] < '0' || code[k] > '9') return false;
+  return code.size() == 5 || code.substr(5).starts_with(": ");
+}
 
 class Reader {
  public:
@@ -160,18 +162,61 @@ class Reader {
     if (options_.max_frames < 2) options_.max_frames = 2;
   }
 
+  void note_lf_line_end() { run_.lf_line_ends = true; }
+
+  // Takes one line that has its line end.
   void line(long number, std::string_view text) {
     number_ = number;
     text_ = text;
+    if (step_ == Step::report_message) {
+      step_ = Step::after_report;
+      if (text.starts_with("- ")) {
+        run_.report->message.assign(text.substr(2));
+        return;
+      }
+    }
+    if (step_ == Step::after_report) {
+      if (!text.empty()) fail("expected nothing more after the run-time error report, found " + shown(text));
+      return;
+    }
+    if (text.starts_with(REPORT_START)) {
+      begin_report();
+      return;
+    }
+    // An empty line is never a record; it only comes from a report, which
+    // starts with a line end of its own.
+    if (empty_line_ != 0)
+      throw TranscriptError(empty_line_, "an empty line that is not followed by a run-time error report");
+    if (text.empty()) {
+      empty_line_ = number;
+      return;
+    }
+    if (!run_.questions.empty()) run_.questions.back().answered = true;
     last_.assign(text);
+    last_line_ = number;
     switch (step_) {
       case Step::title: expect(TITLE, Step::spacer); begin_setup(); break;
       case Step::spacer: expect(SPACER, Step::spacing_prompt); break;
-      case Step::spacing_prompt: expect(SPACING_PROMPT, Step::lower_prompt); break;
-      case Step::lower_prompt: expect(LOWER_PROMPT, Step::right_prompt); break;
-      case Step::right_prompt: expect(RIGHT_PROMPT, Step::left_prompt); break;
-      case Step::left_prompt: expect(LEFT_PROMPT, Step::upper_prompt); break;
-      case Step::upper_prompt: expect(UPPER_PROMPT, Step::boundary_heading); break;
+      case Step::spacing_prompt:
+        expect(SPACING_PROMPT, Step::lower_prompt);
+        ask(QuestionKind::spacings);
+        break;
+      case Step::lower_prompt:
+        expect(LOWER_PROMPT, Step::right_prompt);
+        ask(QuestionKind::lower);
+        break;
+      case Step::right_prompt:
+        expect(RIGHT_PROMPT, Step::left_prompt);
+        ask(QuestionKind::right);
+        break;
+      case Step::left_prompt:
+        expect(LEFT_PROMPT, Step::upper_prompt);
+        ask(QuestionKind::left);
+        break;
+      case Step::upper_prompt:
+        expect(UPPER_PROMPT, Step::boundary_heading);
+        ask(QuestionKind::upper);
+        break;
       case Step::boundary_heading: expect(BOUNDARY_HEADING, Step::boundary_records); break;
       case Step::boundary_records: boundary_record(); break;
       case Step::first_confirm: confirm(Step::initial_heading); break;
@@ -181,20 +226,55 @@ class Reader {
       case Step::count_prompt:
         expect(COUNT_PROMPT, Step::sweeps);
         begin_pass(PassKind::first);
+        ask(QuestionKind::count, pass_.number);
         break;
       case Step::sweeps: sweep_line(); break;
       case Step::menu: menu_line(); break;
       case Step::after_menu: after_menu(); break;
+      case Step::report_message:
+      case Step::after_report: break;
+    }
+  }
+
+  // Takes the last line when it has no line end: a whole line whose end was
+  // never written (the run was stopped), or a piece of one (cut short).
+  void last_line(long number, std::string_view text) {
+    if (step_ == Step::report_message || step_ == Step::after_report) {
+      line(number, text);
+      cut_inside_ = text.size();
+      return;
+    }
+    // A piece of a line is not part of the run's state.
+    const bool had_lines = pass_has_lines_;
+    const long pass_last_line = pass_.last_line;
+    const std::string last = last_;
+    const long last_line = last_line_;
+    try {
+      line(number, text);
+      stopped_ = true;
+    } catch (const TranscriptError&) {
+      if (!could_be_cut(text)) throw;
+      number_ = number;
+      pass_has_lines_ = had_lines;
+      pass_.last_line = pass_last_line;
+      last_ = last;
+      last_line_ = last_line;
+      cut_inside_ = text.size();
     }
   }
 
   Run finish(long lines) {
     run_.lines = lines;
     if (lines == 0) throw TranscriptError(1, "the transcript is empty");
-    run_.ending = ending();
-    if (in_pass_ && pass_has_lines_) end_pass();
-    if (run_.passes.empty())
-      throw TranscriptError(lines, "the transcript holds no sweeps: " + run_.ending);
+    run_.ending_kind = ending_kind();
+    run_.ending = ending_sentence();
+    if (run_.ending_kind == Ending::normal && !run_.questions.empty()) {
+      Question& q = run_.questions.back();
+      q.answered = true;
+      q.outcome = q.kind == QuestionKind::menu ? 'D' : 'N';
+    }
+    if (in_pass_) end_pass();
+    run_.last_setup = setup_start_;
     return std::move(run_);
   }
 
@@ -207,6 +287,14 @@ class Reader {
     count_ = 0;
   }
 
+  void ask(QuestionKind kind, int starts_pass = 0) {
+    Question q;
+    q.kind = kind;
+    q.line = number_;
+    q.starts_pass = starts_pass;
+    run_.questions.push_back(q);
+  }
+
   void read(std::span<const FieldSpec> layout, const char* what, std::span<FieldValue> values) const {
     const std::size_t width = record_width(layout);
     if (text_.size() != width)
@@ -214,6 +302,15 @@ class Reader {
            layout_text(layout) + "), found " + std::to_string(text_.size()) + " characters: " + shown(text_));
     const std::string reason = read_record(text_, layout, values);
     if (!reason.empty()) fail(std::string(what) + ": " + reason);
+  }
+
+  void begin_report() {
+    if (!is_report_heading(text_))
+      fail("a run-time error report names its error as F or M and four digits, found " + shown(text_));
+    position_at_report_ = position();
+    empty_line_ = 0;
+    run_.report = ErrorReport{number_, std::string(text_), {}};
+    step_ = Step::report_message;
   }
 
   void begin_setup() {
@@ -252,6 +349,8 @@ class Reader {
   void confirm(Step next) {
     const std::string_view wanted = CONFIRM[static_cast<std::size_t>(count_)];
     if (text_ != wanted) fail("expected " + shown(wanted) + " around the continue prompt, found " + shown(text_));
+    if (count_ == 2) ask(QuestionKind::confirm);
+    if (count_ == 3) run_.questions.back().outcome = 'Y';
     if (++count_ == static_cast<int>(CONFIRM.size())) {
       step_ = next;
       count_ = 0;
@@ -297,8 +396,8 @@ class Reader {
         return;
       case SweepStep::layer_blank:
         if (text_ != BLANK)
-          fail("expected the blank record after the 15 records of layer " + std::to_string(next_layer_ - 1) +
-               ", found " + shown(text_));
+          fail("expected the blank record after the " + std::to_string(INTERIOR_POINTS) + " records of layer " +
+               std::to_string(next_layer_ - 1) + ", found " + shown(text_));
         sweep_ = SweepStep::record;
         return;
       case SweepStep::closing_record: closing_record(); return;
@@ -314,8 +413,8 @@ class Reader {
   void layer_record() {
     std::array<FieldValue, 4> v;
     if (count_ > 0 && text_ == BLANK)
-      fail("layer " + std::to_string(next_layer_) + " ends after " + std::to_string(count_) +
-           " of its 15 records");
+      fail("layer " + std::to_string(next_layer_) + " ends after " + std::to_string(count_) + " of its " +
+           std::to_string(INTERIOR_POINTS) + " records");
     read(LAYER_LAYOUT, "a layer record", v);
     const Point p = interior_point(count_);
     if (v[0].integer != next_layer_ || v[1].integer != p.i || v[2].integer != p.j)
@@ -379,17 +478,24 @@ class Reader {
     const std::string_view wanted = MENU[static_cast<std::size_t>(count_)];
     if (text_ != wanted) fail("expected the menu line " + shown(wanted) + ", found " + shown(text_));
     if (++count_ == static_cast<int>(MENU.size())) {
+      ask(QuestionKind::menu);
       step_ = Step::after_menu;
       count_ = 0;
     }
   }
 
   void after_menu() {
+    Question& menu = run_.questions.back();
     if (text_ == SPACING_PROMPT) {
+      menu.outcome = 'A';
       begin_pass(PassKind::new_spacing);
+      ask(QuestionKind::spacings, pass_.number);
     } else if (text_ == NEW_COUNT_PROMPT) {
+      menu.outcome = 'B';
       begin_pass(PassKind::new_count);
+      ask(QuestionKind::new_count, pass_.number);
     } else if (text_ == TITLE) {
+      menu.outcome = 'C';
       step_ = Step::spacer;
       begin_setup();
     } else {
@@ -398,28 +504,99 @@ class Reader {
     }
   }
 
-  std::string ending() const {
-    const std::string at = " (line " + std::to_string(number_) + ")";
+  // True when `text` can be the start of a line that the transcript could
+  // hold next.
+  bool could_be_cut(std::string_view text) const {
+    const auto starts = [&](std::string_view whole) { return whole.starts_with(text); };
+    if (starts(REPORT_START) || text.starts_with(REPORT_START)) return true;
+    bool record = false;
+    std::vector<std::string_view> texts;
+    switch (step_) {
+      case Step::title: texts = {TITLE}; break;
+      case Step::spacer: texts = {SPACER}; break;
+      case Step::spacing_prompt: texts = {SPACING_PROMPT}; break;
+      case Step::lower_prompt: texts = {LOWER_PROMPT}; break;
+      case Step::right_prompt: texts = {RIGHT_PROMPT}; break;
+      case Step::left_prompt: texts = {LEFT_PROMPT}; break;
+      case Step::upper_prompt: texts = {UPPER_PROMPT}; break;
+      case Step::boundary_heading: texts = {BOUNDARY_HEADING}; break;
+      case Step::initial_heading: texts = {INITIAL_HEADING}; break;
+      case Step::count_prompt: texts = {COUNT_PROMPT}; break;
+      case Step::first_confirm:
+      case Step::second_confirm: texts = {CONFIRM[static_cast<std::size_t>(count_)]}; break;
+      case Step::menu: texts = {MENU[static_cast<std::size_t>(count_)]}; break;
+      case Step::after_menu: texts = {SPACING_PROMPT, NEW_COUNT_PROMPT, TITLE}; break;
+      case Step::boundary_records:
+      case Step::initial_records:
+      case Step::sweeps: record = true; break;
+      case Step::report_message:
+      case Step::after_report: break;
+    }
+    for (const std::string_view t : texts)
+      if (starts(t)) return true;
+    return record && text.size() < record_width(LAYER_LAYOUT) &&
+           std::all_of(text.begin(), text.end(), is_record_character);
+  }
+
+  // Where the run stands after the lines read so far, as a phrase.
+  std::string position() const {
+    const std::string at = " (line " + std::to_string(last_line_) + ")";
+    const std::string points = std::to_string(INTERIOR_POINTS);
     switch (step_) {
       case Step::sweeps: {
         const std::string pass = " of pass " + std::to_string(pass_.number);
-        if (!pass_has_lines_) return "the transcript ends at the prompt before pass " + std::to_string(pass_.number) + at + ".";
+        if (!pass_has_lines_) return "at the prompt before pass " + std::to_string(pass_.number) + at;
         if (sweep_ == SweepStep::record && count_ > 0)
-          return "the transcript ends inside layer " + std::to_string(next_layer_) + pass + ", after " +
-                 std::to_string(count_) + " of its 15 points" + at + ".";
-        if (sweep_ == SweepStep::closing_blank)
-          return "the transcript ends after the closing record" + pass + at + ".";
-        return "the transcript ends after layer " + std::to_string(next_layer_ - 1) + pass +
-               ", before its closing record" + at + ".";
+          return "inside layer " + std::to_string(next_layer_) + pass + ", after " + std::to_string(count_) +
+                 " of its " + points + " points" + at;
+        if (sweep_ == SweepStep::closing_blank) return "after the closing record" + pass + at;
+        return "after layer " + std::to_string(next_layer_ - 1) + pass + ", before its closing record" + at;
       }
-      case Step::after_menu: return "the run ends at the menu" + at + ".";
+      case Step::after_menu: return "at the menu" + at;
       case Step::first_confirm:
       case Step::second_confirm:
-        if (count_ == 3) return "the run ends at a continue prompt" + at + ".";
+        if (count_ == 3) return "at a continue prompt" + at;
         break;
       default: break;
     }
-    return "the transcript ends after " + shown(last_) + at + ".";
+    if (last_line_ == 0) return "before the title";
+    return "after " + shown(last_) + at;
+  }
+
+  Ending ending_kind() const {
+    if (run_.report) return cut_inside_ ? Ending::cut : Ending::report;
+    if (cut_inside_ || empty_line_ != 0) return Ending::cut;
+    if (stopped_) return Ending::stopped;
+    const bool at_continue = (step_ == Step::first_confirm || step_ == Step::second_confirm) && count_ == 3;
+    if (at_continue || step_ == Step::after_menu) return Ending::normal;
+    return Ending::cut;
+  }
+
+  std::string ending_sentence() const {
+    const std::string line = std::to_string(number_);
+    if (run_.report) {
+      std::string s = "The run ends with a run-time error report on line " + std::to_string(run_.report->line) +
+                      ", " + position_at_report_ + ": " + run_.report->heading;
+      if (!run_.report->message.empty()) s += " - " + run_.report->message;
+      s += ".";
+      if (cut_inside_) s += " The transcript is cut short inside line " + line + ".";
+      return s;
+    }
+    switch (ending_kind()) {
+      case Ending::normal: return "The run ends " + position() + ".";
+      case Ending::stopped:
+        return "The run was stopped " + position() + ": line " + line +
+               " has no line end, as when Ctrl-C ends the program.";
+      case Ending::cut:
+        if (cut_inside_)
+          return "The transcript is cut short inside line " + line + " (" + std::to_string(*cut_inside_) +
+                 " characters and no line end), " + position() + ".";
+        return "The transcript ends " + position() +
+               " without the end of the run: it was cut short, or the run ended with an error report that went "
+               "elsewhere.";
+      case Ending::report: break;
+    }
+    return {};
   }
 
   ReadOptions options_;
@@ -428,7 +605,12 @@ class Reader {
   int count_ = 0;  // lines or records of the current step so far
   long number_ = 0;
   std::string_view text_;  // the line being read
-  std::string last_;       // a copy, for the end
+  std::string last_;       // the last line of the run's own output, a copy
+  long last_line_ = 0;     // its number
+  long empty_line_ = 0;    // an empty line that a report must follow
+  std::string position_at_report_;
+  bool stopped_ = false;
+  std::optional<std::size_t> cut_inside_;  // the last line is a piece of this many characters
 
   std::array<Reading, GRID_POINTS> setup_start_;
 
@@ -466,13 +648,12 @@ Run read_transcript(std::istream& in, const ReadOptions& options) {
   long number = 0;
   while (std::getline(in, line)) {
     ++number;
-    if (in.eof())
-      throw TranscriptError(number, "the last line has no line end (CR LF): the transcript is cut short");
-    if (line.empty() || line.back() != '\r')
-      throw TranscriptError(number, "the line ends in LF alone; the lines of a transcript end in CR LF");
-    line.pop_back();
+    const bool has_end = !in.eof();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    else if (has_end) reader.note_lf_line_end();
     if (const auto problem = bad_characters(line)) throw TranscriptError(number, *problem);
-    reader.line(number, line);
+    if (has_end) reader.line(number, line);
+    else reader.last_line(number, line);
   }
   if (in.bad()) throw TranscriptError(number + 1, "the transcript could not be read");
   return reader.finish(number);

@@ -1,27 +1,33 @@
-// Reads a saved run of laplace: the standard output of the program, lines
-// ending in CR LF, with its prompts, reports, layer records, closing records
-// and menus as the dialogue prints them. The typed answers are not part of
-// it; the order of the records tells what was answered.
+// Reads a saved run of laplace: the standard output of the program, with
+// its prompts, reports, layer records, closing records and menus as the
+// dialogue prints them. The typed answers are not part of it; the order of
+// the records tells what was answered. Lines may end in CR LF (as written)
+// or LF alone; a run report from standard error may be mixed in (a capture
+// made with 2>&1); the transcript may stop anywhere, even inside a line.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "solver/solver_state.h"
+
 namespace laplace::view {
 
-inline constexpr int GRID_COLUMNS = 7;
-inline constexpr int GRID_ROWS = 5;
+inline constexpr int GRID_COLUMNS = solver::GRID_COLUMNS;
+inline constexpr int GRID_ROWS = solver::GRID_ROWS;
 inline constexpr int GRID_POINTS = GRID_COLUMNS * GRID_ROWS;
-inline constexpr int INTERIOR_POINTS = 15;  // columns 2-6, rows 2-4
+inline constexpr int INTERIOR_COLUMNS = GRID_COLUMNS - 2;
+inline constexpr int INTERIOR_POINTS = INTERIOR_COLUMNS * (GRID_ROWS - 2);
 
 // Position of (column i, row j) in a whole-grid array, column fastest.
 constexpr int grid_index(int i, int j) { return (i - 1) + GRID_COLUMNS * (j - 1); }
 // Position of interior point (i, j) in a layer's records: rows 2-4, columns 2-6.
-constexpr int interior_index(int i, int j) { return (i - 2) + 5 * (j - 2); }
+constexpr int interior_index(int i, int j) { return (i - 2) + INTERIOR_COLUMNS * (j - 2); }
 
 // A real as the transcript prints it and the value it stands for.
 struct Reading {
@@ -41,6 +47,13 @@ enum class PassKind {
   first,        // the sweeps after the count prompt of a set-up
   new_spacing,  // after the menu answer A
   new_count,    // after the menu answer B
+};
+
+// The answers in force when a pass started, as they were typed ("" where
+// the answers do not say).
+struct PassAnswers {
+  std::string dx, dy, lower, right, left, upper, count;
+  long line = 0;  // the line of the answers file that started the pass
 };
 
 // One call of the sweeps: layer 1 of its set-up, then layers 2, 3, ...
@@ -68,13 +81,49 @@ struct Pass {
   // (1, 1 + stride, 1 + 2 stride, ...) and the last layer.
   std::vector<Frame> frames;
   std::int64_t stride = 1;
+
+  std::optional<PassAnswers> answers;  // from the answers file, when given
+};
+
+// A question of the dialogue as the transcript shows it, in the order
+// asked; what the transcript shows of its answer.
+enum class QuestionKind { spacings, lower, right, left, upper, confirm, count, menu, new_count };
+struct Question {
+  QuestionKind kind = QuestionKind::spacings;
+  long line = 0;        // the prompt's line (for the continue prompt and the menu, its last line)
+  bool answered = false;  // the transcript goes on after it
+  // For `confirm`: 'Y' (went on) or 'N' (ended). For `menu`: 'A', 'B', 'C'
+  // or 'D' (ended). Else, or when not answered, 0.
+  char outcome = 0;
+  int starts_pass = 0;  // the pass that the answer starts (its number), 0 for none
+};
+
+// A run-time error report from standard error, mixed into the transcript.
+struct ErrorReport {
+  long line = 0;        // its "run-time error" line
+  std::string heading;  // "run-time error F6501: READ(CON)"
+  std::string message;  // the text after "- "; empty when not there
+};
+
+enum class Ending {
+  normal,   // where the program ends of itself: a "no" or the menu's end
+  report,   // with a run-time error report
+  stopped,  // the last line has no line end: stopped while it was open (Ctrl-C)
+  cut,      // inside a line, or between two records: cut short
 };
 
 struct Run {
   std::vector<Pass> passes;
   int setups = 0;
   long lines = 0;
-  std::string ending;  // where the transcript ends, as a sentence
+  std::string ending;  // where and how the transcript ends, as a sentence
+  Ending ending_kind = Ending::normal;
+  std::optional<ErrorReport> report;
+  bool lf_line_ends = false;  // some lines end in LF alone
+  // Layer 1 of the last set-up as far as the transcript shows it; what a
+  // page shows when no sweeps were reached.
+  std::array<Reading, GRID_POINTS> last_setup;
+  std::vector<Question> questions;
 };
 
 struct ReadOptions {
@@ -95,7 +144,7 @@ class TranscriptError : public std::runtime_error {
 };
 
 // Reads a whole transcript. Throws TranscriptError for the first line that
-// does not fit, and also when the transcript holds no sweeps at all.
+// does not fit the program's output, and for an empty transcript.
 Run read_transcript(std::istream& in, const ReadOptions& options = {});
 
 }  // namespace laplace::view

@@ -90,20 +90,24 @@ std::vector<Malformed> malformed_transcripts() {
   changed("unknown line after the menu", line_no(base.size()), "after the menu expected",
           [&](Lines& l) { l.push_back("THE END"); });
 
-  std::string lf_alone = join(base);
-  lf_alone.erase(lf_alone.find("\r\n"), 1);
-  out.push_back({"a line ending in LF alone", lf_alone, 1, "ends in LF alone"});
-
-  Lines head(base.begin(), base.begin() + static_cast<long>(record));
-  out.push_back({"cut in the middle of a line", join(head) + base[record].substr(0, 20), line_no(record),
-                 "no line end"});
   out.push_back({"empty", "", 1, "empty"});
   out.push_back({"not a transcript", "hello world\r\n", 1,
                  "expected \"THIS PROGRAM CALCULATES THE VALUES FOR THE LAPLACE FUNCTION\""});
-
-  // A real run that ends at the first continue prompt.
-  const Lines refused = split(run_laplace("1 1\n0\n0\n0\n100\nN\n"));
-  out.push_back({"a run without sweeps", join(refused), line_no(refused.size() - 1), "holds no sweeps"});
+  out.push_back({"not a transcript, without a line end", "hello world", 1, "found \"hello world\""});
+  Lines head(base.begin(), base.begin() + static_cast<long>(record));
+  out.push_back({"a cut line that no record starts with", join(head) + "          2  x", line_no(record),
+                 "expected a layer record"});
+  changed("an empty line that no report follows", line_no(record), "an empty line that is not followed by a run-time error report",
+          [&](Lines& l) { l.insert(l.begin() + static_cast<long>(record), ""); });
+  changed("a report with no error number", line_no(record), "names its error as F or M and four digits",
+          [&](Lines& l) { l.insert(l.begin() + static_cast<long>(record), "run-time error X6501: READ(CON)"); });
+  changed("records after a report", line_no(record + 2), "expected nothing more after the run-time error report",
+          [&](Lines& l) {
+            l.insert(l.begin() + static_cast<long>(record), "- the input ended before the answer was given");
+            l.insert(l.begin() + static_cast<long>(record), "run-time error F6501: READ(CON)");
+          });
+  changed("a CR inside a line", line_no(heading), "a CR in column 4",
+          [&](Lines& l) { l[heading][3] = '\r'; });
   return out;
 }
 

@@ -95,6 +95,14 @@ std::string run_laplace(const std::string& answers) {
   return o.out;
 }
 
+std::string run_laplace_captured(const std::string& answers, int status) {
+  // The shell makes standard error the same pipe, as `2>&1` does.
+  const Outcome o = run({"/bin/sh", "-c", "exec \"$0\" 2>&1", laplace_program()}, answers);
+  if (o.status != status)
+    throw std::runtime_error("laplace ended with status " + std::to_string(o.status) + ": " + o.out);
+  return o.out;
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   if (!f) throw std::runtime_error("cannot read " + path);

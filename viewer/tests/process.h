@@ -23,6 +23,11 @@ std::string view_program();
 // Runs laplace with `answers` typed on a pipe and returns its standard output.
 std::string run_laplace(const std::string& answers);
 
+// Runs laplace with `answers` on a pipe, its standard error mixed into its
+// standard output as `laplace > run.txt 2>&1` captures them; the run must
+// end with `status`.
+std::string run_laplace_captured(const std::string& answers, int status);
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
 bool file_exists(const std::string& path);

@@ -2,6 +2,7 @@
 // against values worked out by hand or by an independent relaxation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <sstream>
@@ -262,6 +263,169 @@ TEST(Transcript, MalformedTranscriptsNameTheLineAndTheReason) {
       EXPECT_NE(e.reason().find(m.reason), std::string::npos) << e.what();
     }
   }
+}
+
+// The layers of a run as values, pass by pass: what a page shows of it.
+std::vector<std::vector<std::vector<std::string>>> layer_texts(const Run& run) {
+  std::vector<std::vector<std::vector<std::string>>> out;
+  for (const Pass& p : run.passes) {
+    out.emplace_back();
+    for (const Frame& f : p.frames) {
+      std::vector<std::string> texts;
+      for (int k = 0; k < f.points; ++k) texts.push_back(f.interior[static_cast<std::size_t>(k)].text);
+      out.back().push_back(texts);
+    }
+  }
+  return out;
+}
+
+std::string without_cr(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+TEST(Transcript, LineEndsInLfAloneReadAsTheSameRun) {
+  const std::string crlf = run_laplace("1 1\n10\n20\n30\n40\nY\nY\n4\nB\n2\nD\n");
+  const view::Run want = read(crlf);
+  const view::Run got = read(without_cr(crlf));
+  EXPECT_FALSE(want.lf_line_ends);
+  EXPECT_TRUE(got.lf_line_ends);
+  EXPECT_EQ(layer_texts(got), layer_texts(want));
+  EXPECT_EQ(got.passes.size(), 2u);
+  EXPECT_EQ(got.ending_kind, Ending::normal);
+  EXPECT_EQ(got.ending, want.ending);
+}
+
+TEST(Transcript, EveryCutOfATranscriptShowsItsCompleteLayers) {
+  // A transcript cut after any byte (head -c, a full disk, Ctrl-C) is read,
+  // and what it shows is the start of the whole run: the same values, the
+  // last layer perhaps in part.
+  const std::string whole = run_laplace("1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 0.5\nD\n");
+  const auto full = layer_texts(read(whole));
+  for (std::size_t size = 1; size < whole.size(); ++size) {
+    SCOPED_TRACE("the first " + std::to_string(size) + " bytes");
+    view::Run run;
+    ASSERT_NO_THROW(run = read(whole.substr(0, size)));
+    const auto shown = layer_texts(run);
+    ASSERT_LE(shown.size(), full.size());
+    for (std::size_t p = 0; p < shown.size(); ++p) {
+      ASSERT_LE(shown[p].size(), full[p].size());
+      for (std::size_t f = 0; f < shown[p].size(); ++f) {
+        const auto& want = full[p][f];
+        const auto& got = shown[p][f];
+        ASSERT_LE(got.size(), want.size());
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin()));
+      }
+    }
+    // Cut after a line end, the transcript may look like a run that ended
+    // there by a "no" or at the menu; cut inside a line, it never does.
+    if (whole[size - 1] != '\n') {
+      EXPECT_TRUE(run.ending_kind == Ending::cut || run.ending_kind == Ending::stopped) << run.ending;
+      EXPECT_NE(run.ending.find("line " + std::to_string(run.lines)), std::string::npos) << run.ending;
+    }
+  }
+}
+
+TEST(Transcript, CutInsideALayerSaysWhere) {
+  // The records of layer 3 up to column 4 of row 3 and six characters of the
+  // next: the page shows 8 points of layer 3 and says where the cut is.
+  const std::string whole = run_laplace("1 1\n0\n0\n0\n100\nY\nY\n3\nD\n");
+  const std::size_t next = whole.find("          3           5           3");
+  const view::Run run = read(whole.substr(0, next + 6));
+  ASSERT_EQ(run.passes.size(), 1u);
+  EXPECT_EQ(run.ending_kind, Ending::cut);
+  EXPECT_NE(run.ending.find("cut short inside line"), std::string::npos) << run.ending;
+  EXPECT_NE(run.ending.find("(6 characters and no line end), inside layer 3 of pass 1, after 8 of its 15 points"),
+            std::string::npos)
+      << run.ending;
+  const Frame& last = run.passes[0].frames.back();
+  EXPECT_EQ(last.layer, 3);
+  EXPECT_EQ(last.points, 8);
+  EXPECT_EQ(last.interior[7].value, WORKED_LAYER_3[7]);
+}
+
+TEST(Transcript, LastLineWithoutItsEndIsARunStoppedThere) {
+  // Ctrl-C at the menu: its last line is written, its line end never is.
+  std::string text = run_laplace("1 1\n0\n0\n0\n100\nY\nY\n3\nD\n");
+  ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
+  text.resize(text.size() - 2);
+  const view::Run run = read(text);
+  EXPECT_EQ(run.ending_kind, Ending::stopped);
+  EXPECT_NE(run.ending.find("stopped at the menu"), std::string::npos) << run.ending;
+  ASSERT_EQ(run.passes.size(), 1u);
+  EXPECT_TRUE(run.passes[0].closed);
+}
+
+TEST(Transcript, ErrorReportMixedIntoTheTranscript) {
+  // Captures made with 2>&1. The report's words are the run-time's.
+  struct Case {
+    const char* name;
+    const char* answers;
+    const char* heading;
+    const char* message;
+    std::size_t passes;
+    const char* where;  // a piece of the ending
+  };
+  const Case cases[] = {
+      {"input ends at the menu", "1 1\n0\n0\n0\n100\nY\nY\n3\n", "run-time error F6501: READ(CON)",
+       "the input ended before the answer was given", 1, "at the menu"},
+      {"input ends at a boundary prompt", "1 1\n0\n0\n", "run-time error F6501: READ(CON)",
+       "the input ended before the answer was given", 0, "What is the Left Boundary Value"},
+      {"input ends at the second continue prompt", "1 1\n0\n0\n0\n100\nY\n", "run-time error F6501: READ(CON)",
+       "the input ended before the answer was given", 0, "at a continue prompt"},
+      {"not a whole number", "1 1\n0\n1.5\n", "run-time error F6101: READ(CON)", nullptr, 0,
+       "What is the Right Boundary Value"},
+      {"both spacings zero", "0 0\n0\n0\n0\n100\nY\nY\n3\n", "run-time error M6101: MATH",
+       "floating-point error: invalid", 1, "at the prompt before pass 1"},
+      {"dx zero", "0 1\n0\n0\n0\n100\nY\nY\n3\n", "run-time error M6103: MATH",
+       "floating-point error: divide by zero", 1, "at the prompt before pass 1"},
+      {"new spacings zero after a pass", "1 1\n0\n0\n0\n100\nY\nY\n2\nA\n0 0\n", "run-time error M6101: MATH",
+       "floating-point error: invalid", 2, "at the prompt before pass 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const view::Run run = read(testing::run_laplace_captured(c.answers, 1));
+    ASSERT_TRUE(run.report.has_value());
+    EXPECT_EQ(run.ending_kind, Ending::report);
+    EXPECT_EQ(run.report->heading, c.heading);
+    if (c.message != nullptr) EXPECT_EQ(run.report->message, c.message);
+    else EXPECT_FALSE(run.report->message.empty());
+    EXPECT_EQ(run.passes.size(), c.passes);
+    EXPECT_NE(run.ending.find(c.where), std::string::npos) << run.ending;
+    EXPECT_NE(run.ending.find(c.heading), std::string::npos) << run.ending;
+  }
+}
+
+TEST(Transcript, ReportInsideALayerKeepsThePointsBeforeIt) {
+  // dx = 1, dy = 1E-20, so dy * dy is 1E-40; the boundary values are 0
+  // but the upper 1, and the interior starts at 1 / 4 = 0. Rows 2 and 3
+  // see only zeros; at row 4 the vertical term 1 / 1E-40 overflows a
+  // 32-bit real: layer 2 ends after the 10 points of rows 2 and 3.
+  const view::Run run = read(testing::run_laplace_captured("1 1E-20\n0\n0\n0\n1\nY\nY\n3\n", 1));
+  ASSERT_TRUE(run.report.has_value());
+  EXPECT_EQ(run.report->heading, "run-time error M6104: MATH");
+  ASSERT_EQ(run.passes.size(), 1u);
+  const Pass& p = run.passes[0];
+  EXPECT_TRUE(p.last_layer_partial);
+  EXPECT_EQ(p.frames.back().layer, 2);
+  EXPECT_EQ(p.frames.back().points, 10);
+  EXPECT_NE(run.ending.find("inside layer 2 of pass 1, after 10 of its 15 points"), std::string::npos) << run.ending;
+}
+
+TEST(Transcript, RunWithoutSweepsShowsItsSetUp) {
+  const view::Run run = read(run_laplace("1 1\n1\n2\n3\n4\nY\nN\n"));
+  EXPECT_TRUE(run.passes.empty());
+  EXPECT_EQ(run.setups, 1);
+  EXPECT_EQ(run.ending_kind, Ending::normal);
+  EXPECT_NE(run.ending.find("at a continue prompt"), std::string::npos);
+  const auto want = edges(1, 2, 3, 4);
+  for (int j = 1; j <= GRID_ROWS; ++j)
+    for (int i = 1; i <= GRID_COLUMNS; ++i) {
+      const auto k = static_cast<std::size_t>(grid_index(i, j));
+      // The start value is (4 + 1 + 3 + 2) / 4 = 2 in integer arithmetic.
+      const bool interior = i > 1 && i < GRID_COLUMNS && j > 1 && j < GRID_ROWS;
+      EXPECT_EQ(run.last_setup[k].value, interior ? 2.0 : want[k]) << i << "," << j;
+    }
 }
 
 TEST(RecordFields, RealsInEveryPrintedForm) {
