@@ -27,10 +27,76 @@ TEST(Command, WritesOnePageAndNothingElse) {
 }
 
 TEST(Command, StandardInputToStandardOutput) {
-  const Outcome o = run({view_program(), "-", "-"}, run_laplace(WORKED_EXAMPLE));
-  EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.out.rfind("<!DOCTYPE html>", 0), 0u);
-  EXPECT_NE(o.out.find("\"source\":\"standard input\""), std::string::npos);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-", "-"}, std::vector<std::string>{"-"}}) {
+    const Outcome o = run({view_program(), args[0]}, run_laplace(WORKED_EXAMPLE));
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(o.out.find("\"source\":\"standard input\""), std::string::npos);
+  }
+}
+
+TEST(Command, ThePageNamedEveryWay) {
+  // The same page by the second name, -o, -oPAGE, --output=PAGE and
+  // --output PAGE, with the options before or after the transcript.
+  ScratchDir dir;
+  write_file(dir.file("run.txt"), run_laplace(WORKED_EXAMPLE));
+  const std::string t = dir.file("run.txt"), p = dir.file("page.html");
+  const Outcome to_stdout = run({view_program(), t});
+  ASSERT_EQ(to_stdout.status, 0) << to_stdout.err;
+  const std::vector<std::vector<std::string>> forms = {
+      {t, p}, {"-o", p, t}, {t, "-o" + p}, {"--output=" + p, t}, {t, "--output", p}, {"--frames", "50", t, p},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form[0] + " " + form[1]);
+    std::vector<std::string> argv = {view_program()};
+    argv.insert(argv.end(), form.begin(), form.end());
+    const Outcome o = run(argv);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(read_file(p), to_stdout.out);
+  }
+}
+
+TEST(Command, AnswersAddTheTypedValuesToThePage) {
+  ScratchDir dir;
+  write_file(dir.file("answers.txt"), WORKED_EXAMPLE);
+  write_file(dir.file("run.txt"), run_laplace(WORKED_EXAMPLE));
+  const Outcome o = run({view_program(), "--answers", dir.file("answers.txt"), dir.file("run.txt")});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find(R"("answers":{"dx":"1","dy":"1","lower":"0","right":"0","left":"0","upper":"100","count":"3","line":8})"),
+            std::string::npos);
+  EXPECT_NE(o.out.find(R"("answers":{"dx":"0.5","dy":"0.5")"), std::string::npos);
+
+  write_file(dir.file("wrong.txt"), "1 1\n0\n0\n0\n100\nY\nY\n3\nB\n2\nD\n");
+  const Outcome wrong = run({view_program(), "--answers=" + dir.file("wrong.txt"), dir.file("run.txt")});
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_NE(wrong.err.find("wrong.txt: line 9: "), std::string::npos) << wrong.err;
+}
+
+TEST(Command, TranscriptsAsUsersHaveThem) {
+  // LF line ends, a capture with the error report, a run cut inside a line:
+  // each gives a page that says how the transcript ends.
+  const std::string crlf = run_laplace(WORKED_EXAMPLE);
+  std::string lf = crlf;
+  std::erase(lf, '\r');
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"LF line ends", lf, "The run ends at the menu"},
+      {"with its error report", run_laplace_captured("1 1\n0\n0\n0\n100\nY\nY\n3\n", 1),
+       R"("report":{"line":)"},
+      {"cut inside a line", crlf.substr(0, crlf.size() / 2), "cut short inside line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = run({view_program(), "-"}, c.text);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find(c.says), std::string::npos);
+  }
 }
 
 TEST(Command, UnreadableTranscriptsLeaveTheOldPageAlone) {
@@ -62,12 +128,17 @@ TEST(Command, Usage) {
   };
   const std::vector<Case> cases = {
       {{"--help"}, 0, "Usage: laplace-view"},
-      {{}, 2, "give the transcript and the page"},
-      {{"one.txt"}, 2, "give the transcript and the page"},
-      {{"a", "b", "c"}, 2, "give the transcript and the page"},
+      {{"-h"}, 0, "Usage: laplace-view"},
+      {{"--version"}, 0, "laplace-view 1."},
+      {{}, 2, "give the transcript"},
+      {{"a", "b", "c"}, 2, "give one transcript and at most one page"},
+      {{"a", "b", "-o", "c"}, 2, "give one transcript and at most one page"},
       {{"--frames=1", "a", "b"}, 2, "--frames needs"},
       {{"--frames=x", "a", "b"}, 2, "--frames needs"},
+      {{"a", "--frames"}, 2, "option --frames needs a value"},
+      {{"a", "-o"}, 2, "option -o needs a value"},
       {{"--colour", "a", "b"}, 2, "unknown option --colour"},
+      {{"-", "--answers=-"}, 2, "cannot both be standard input"},
       {{dir.file("missing.txt"), dir.file("page.html")}, 1, "cannot open"},
   };
   for (const Case& c : cases) {
