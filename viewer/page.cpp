@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "viewer/page_assets.h"
 
@@ -83,6 +84,16 @@ const char* kind_code(PassKind kind) {
   return "first";
 }
 
+const char* ending_code(Ending ending) {
+  switch (ending) {
+    case Ending::normal: return "normal";
+    case Ending::report: return "report";
+    case Ending::stopped: return "stopped";
+    case Ending::cut: return "cut";
+  }
+  return "cut";
+}
+
 std::vector<std::string> pass_notes(const Pass& p, std::size_t plotted) {
   std::vector<std::string> notes;
   if (p.stride > 1) {
@@ -100,7 +111,8 @@ std::vector<std::string> pass_notes(const Pass& p, std::size_t plotted) {
   if (p.last_layer_partial) {
     const Frame& last = p.frames.back();
     notes.push_back("The transcript ends inside layer " + with_commas(p.last_layer) + ", after " +
-                    std::to_string(last.points) + " of its 15 points; the missing points show as a dash.");
+                    std::to_string(last.points) + " of its " + std::to_string(INTERIOR_POINTS) +
+                    " points; the missing points show as a dash.");
   } else if (!p.closed) {
     notes.push_back("The transcript ends before this pass's closing record.");
   }
@@ -177,6 +189,26 @@ void append_pass(std::string& out, const Pass& p, const PageOptions& options) {
   out += ",\"lastChange\":";
   if (p.changes.empty()) out += "null";
   else append_json_number(out, p.changes.back());
+  out += ",\n\"answers\":";
+  if (p.answers) {
+    const PassAnswers& a = *p.answers;
+    const std::pair<const char*, const std::string*> fields[] = {{"dx", &a.dx},       {"dy", &a.dy},
+                                                                 {"lower", &a.lower}, {"right", &a.right},
+                                                                 {"left", &a.left},   {"upper", &a.upper},
+                                                                 {"count", &a.count}};
+    out += '{';
+    for (const auto& [name, value] : fields) {
+      append_json_string(out, name);
+      out += ':';
+      append_json_string(out, *value);
+      out += ',';
+    }
+    out += "\"line\":";
+    append_json_integer(out, a.line);
+    out += '}';
+  } else {
+    out += "null";
+  }
   out += ",\n\"notes\":[";
   const std::vector<std::string> notes = pass_notes(p, plotted.size());
   for (std::size_t k = 0; k < notes.size(); ++k) {
@@ -195,6 +227,28 @@ std::string run_data(const Run& run, const PageOptions& options) {
   append_json_integer(out, run.setups);
   out += ",\"ending\":";
   append_json_string(out, run.ending);
+  out += ",\"endingKind\":";
+  append_json_string(out, ending_code(run.ending_kind));
+  out += ",\"lfLineEnds\":";
+  out += run.lf_line_ends ? "true" : "false";
+  out += ",\"report\":";
+  if (run.report) {
+    out += "{\"line\":";
+    append_json_integer(out, run.report->line);
+    out += ",\"heading\":";
+    append_json_string(out, run.report->heading);
+    out += ",\"message\":";
+    append_json_string(out, run.report->message);
+    out += '}';
+  } else {
+    out += "null";
+  }
+  out += ",\"lastSetup\":[";
+  for (std::size_t k = 0; k < run.last_setup.size(); ++k) {
+    if (k > 0) out += ',';
+    append_json_string(out, run.last_setup[k].text);
+  }
+  out += ']';
   out += ",\"passes\":[\n";
   for (std::size_t k = 0; k < run.passes.size(); ++k) {
     if (k > 0) out += ",\n";

@@ -1,4 +1,9 @@
-(function () {
+// The page's drawing: the grid of one layer, the facts of its pass and the
+// convergence plot of every pass, all from one run object (the data that
+// laplace-view embeds in the page). LaplaceView.create(run) draws it into
+// the page's elements; a caller that receives the run piece by piece (more
+// passes, more frames, more changes) calls refresh() after each piece.
+var LaplaceView = (function () {
   'use strict';
 
   var COLUMNS = 7, ROWS = 5;
@@ -6,10 +11,9 @@
                  '#1f9e89', '#35b779', '#6ece58', '#b5de2b', '#fde725'];
   var SERIES = ['#2f5fb3', '#d1495b', '#2a9d8f', '#e9a23b', '#7b4fb3',
                 '#5c946e', '#c05299', '#4d5b6b'];
-  var KINDS = { first: 'first sweeps', A: 'new spacings (A)', B: 'new number of iterations (B)' };
+  var KINDS = { first: 'first sweeps', A: 'new spacings (A)', B: 'new number of iterations (B)', setup: 'no sweeps' };
 
-  var data = JSON.parse(document.getElementById('run-data').textContent);
-  var passes = data.passes;
+  var data = null, passes = [];
   var state = { pass: 0, frame: 0, timer: null };
 
   function el(id) { return document.getElementById(id); }
@@ -29,26 +33,49 @@
     var v = Number(text);
     return isFinite(v) ? v : NaN;
   }
-  function passName(p) { return 'Pass ' + p.number + ': set-up ' + p.setup + ', ' + KINDS[p.kind]; }
-  function shortName(p) { return 'Pass ' + p.number + ' (set-up ' + p.setup + (p.kind === 'first' ? '' : ', ' + p.kind) + ')'; }
+  function passName(p) {
+    if (p.kind === 'setup') return 'Set-up ' + p.setup + ', ' + KINDS.setup;
+    return 'Pass ' + p.number + ': set-up ' + p.setup + ', ' + KINDS[p.kind];
+  }
+  function shortName(p) {
+    if (p.kind === 'setup') return passName(p);
+    return 'Pass ' + p.number + ' (set-up ' + p.setup + (p.kind === 'first' ? '' : ', ' + p.kind) + ')';
+  }
   function formatChange(v) {
     if (v === null || v === undefined) return '\u2013';
     if (v === 0) return '0';
     return v.toPrecision(4).replace(/e\+?/, 'E');
   }
 
+  // A run without sweeps shows its last set-up as far as the transcript
+  // gives it: layer 1 alone.
+  function setupOnly(run) {
+    var interior = [];
+    for (var j = 2; j < ROWS; ++j)
+      for (var i = 2; i < COLUMNS; ++i) interior.push(run.lastSetup[(i - 1) + COLUMNS * (j - 1)]);
+    return {
+      number: 0, setup: run.setups, kind: 'setup', firstLine: 1, lastLine: run.lines, lastLayer: 1,
+      partial: false, closed: false, stride: 1, start: run.lastSetup, frameLayers: [1], frameChanges: [null],
+      frames: [interior], changeLayers: [], changes: [], changeCount: 0, lastChange: null, answers: null,
+      notes: ['The transcript ends before the first sweeps: the grid shows layer 1 of set-up ' + run.setups +
+              ' as far as the transcript gives it.']
+    };
+  }
+
   // Value range of each pass, for its colours: every value it shows.
-  passes.forEach(function (p) {
-    var lo = Infinity, hi = -Infinity;
-    function see(text) {
-      var v = number(text);
-      if (v !== null && isFinite(v)) { lo = Math.min(lo, v); hi = Math.max(hi, v); }
-    }
-    p.start.forEach(see);
-    p.frames.forEach(function (f) { f.forEach(see); });
-    if (lo > hi) { lo = 0; hi = 1; }
-    p.low = lo; p.high = hi;
-  });
+  function measurePasses() {
+    passes.forEach(function (p) {
+      var lo = Infinity, hi = -Infinity;
+      function see(text) {
+        var v = number(text);
+        if (v !== null && isFinite(v)) { lo = Math.min(lo, v); hi = Math.max(hi, v); }
+      }
+      p.start.forEach(see);
+      p.frames.forEach(function (f) { f.forEach(see); });
+      if (lo > hi) { lo = 0; hi = 1; }
+      p.low = lo; p.high = hi;
+    });
+  }
 
   function colour(t) {
     t = Math.max(0, Math.min(1, t));
@@ -93,11 +120,11 @@
       td.classList.toggle('special', v !== null && !isFinite(v));
       if (v === null) {
         td.textContent = '\u2014';
-        td.style.background = ''; td.style.color = '';
+        td.style.backgroundColor = ''; td.style.color = '';
       } else {
         td.textContent = text;
         var t = span > 0 ? (v - p.low) / span : 0.5;
-        td.style.background = isFinite(v) ? colour(t) : '';
+        td.style.backgroundColor = isFinite(v) ? colour(t) : '';
         td.style.color = isFinite(v) ? (t > 0.6 ? '#111' : '#fff') : '';
       }
     }
@@ -121,6 +148,13 @@
       fact('Frames kept', group(p.frames.length) + (p.stride > 1 ? ' (every ' + ordinal(p.stride) + ' layer)' : ' (all)')) +
       fact('Change at layer ' + group(layer), layer === 1 ? '\u2013 (the start)' : formatChange(p.frameChanges[f])) +
       fact('Last change', p.changes.length ? formatChange(p.lastChange) : '\u2013 (no layer computed)');
+    var a = p.answers;
+    if (a) {
+      html += fact('dx, dy (typed)', a.dx + ', ' + a.dy) +
+        fact('Lower, right, left, upper (typed)', [a.lower, a.right, a.left, a.upper].join(', ')) +
+        fact('Iterations (typed)', a.count) +
+        fact('Answer line', group(a.line));
+    }
     el('facts').innerHTML = html;
     el('notes').innerHTML = p.notes.map(function (n) { return '<li>' + esc(n) + '</li>'; }).join('');
   }
@@ -164,6 +198,14 @@
     return Math.max(1, (m <= 1 ? 1 : m <= 2 ? 2 : m <= 5 ? 5 : 10) * p);
   }
 
+  // The mark of a broken axis: the log scale has no zero, so the zero row
+  // below it is set apart by a gap in the axis and two slanted strokes.
+  function axisBreak(x, y) {
+    return '<g class="axis-break"><rect x="' + (x - 7) + '" y="' + (y - 4) + '" width="14" height="8" fill="#fff"/>' +
+      '<line class="axis" x1="' + (x - 7) + '" x2="' + (x + 7) + '" y1="' + (y - 1) + '" y2="' + (y - 6) + '"/>' +
+      '<line class="axis" x1="' + (x - 7) + '" x2="' + (x + 7) + '" y1="' + (y + 5) + '" y2="' + y + '"/></g>';
+  }
+
   function drawPlot() {
     var s = '';
     var bottom = H - B - (plot.zeroRow ? 18 : 0);
@@ -173,7 +215,9 @@
       s += '<text x="' + (L - 6) + '" y="' + (y + 4) + '" text-anchor="end">1E' + (d < 0 ? '-' : '+') +
            (Math.abs(d) < 10 ? '0' : '') + Math.abs(d) + '</text>';
     }
-    if (plot.zeroRow) s += '<text x="' + (L - 6) + '" y="' + (H - B + 4) + '" text-anchor="end">0</text>';
+    if (plot.zeroRow) {
+      s += '<text x="' + (L - 6) + '" y="' + (H - B + 4) + '" text-anchor="end">0</text>';
+    }
     var ticks = [];
     if (plot.logX) {
       for (var t = 1; t <= plot.xmax; t *= 10) ticks.push(t);
@@ -188,6 +232,7 @@
     });
     s += '<line class="axis" x1="' + L + '" x2="' + L + '" y1="' + T + '" y2="' + (H - B) + '"/>';
     s += '<line class="axis" x1="' + L + '" x2="' + (W - R) + '" y1="' + (H - B) + '" y2="' + (H - B) + '"/>';
+    if (plot.zeroRow) s += axisBreak(L, (bottom + H - B) / 2);
     s += '<text x="' + ((L + W - R) / 2) + '" y="' + (H - 6) + '" text-anchor="middle">layer' +
          (plot.logX ? ' (log scale)' : '') + '</text>';
     s += '<text transform="translate(14,' + ((T + bottom) / 2) + ') rotate(-90)" text-anchor="middle">largest change</text>';
@@ -232,10 +277,6 @@
       return '<button type="button" data-index="' + k + '"><span class="swatch" style="background:' +
              SERIES[k % SERIES.length] + '"></span>' + esc(shortName(p)) + '</button>';
     }).join('');
-    el('legend').addEventListener('click', function (e) {
-      var b = e.target.closest('button');
-      if (b) select(Number(b.getAttribute('data-index')), 0, true);
-    });
   }
 
   // ---- selection -----------------------------------------------------------
@@ -323,42 +364,81 @@
   function step(by) { stop(); select(state.pass, state.frame + by, true); }
 
   // ---- start ---------------------------------------------------------------
-  el('summary').textContent = group(passes.length) + (passes.length === 1 ? ' pass' : ' passes') + ' of the sweeps from ' +
-    group(data.setups) + (data.setups === 1 ? ' set-up' : ' set-ups') + ', ' + group(data.lines) + ' lines.';
-  el('ending').textContent = 'End of the transcript: ' + data.ending;
-  el('pass').innerHTML = passes.map(function (p, k) {
-    return '<option value="' + k + '">' + esc(passName(p)) + '</option>';
-  }).join('');
-  buildGrid();
-  buildLegend();
-  measurePlot();
-  plot.logX = plot.xmax >= 1000;
-  el('log-layers').checked = plot.logX;
-  el('log-layers').addEventListener('change', function () { plot.logX = el('log-layers').checked; drawPlot(); });
+  // Everything that follows from the run's contents; run again when it grows.
+  function prepare() {
+    passes = data.passes.length ? data.passes : [setupOnly(data)];
+    measurePasses();
+    el('summary').textContent = data.passes.length
+      ? group(passes.length) + (passes.length === 1 ? ' pass' : ' passes') + ' of the sweeps from ' +
+        group(data.setups) + (data.setups === 1 ? ' set-up' : ' set-ups') + ', ' + group(data.lines) + ' lines.'
+      : 'No sweeps; ' + group(data.lines) + ' lines.';
+    el('ending').textContent = 'End of the transcript: ' + data.ending;
+    el('ending').setAttribute('data-kind', data.endingKind || '');
+    var report = el('report');
+    report.hidden = !data.report;
+    if (data.report) {
+      report.textContent = '';
+      var head = document.createElement('strong');
+      head.textContent = 'Run-time error report, line ' + group(data.report.line) + ': ';
+      var body = document.createElement('code');
+      body.textContent = data.report.heading + (data.report.message ? '\n- ' + data.report.message : '');
+      report.appendChild(head);
+      report.appendChild(body);
+    }
+    el('pass').innerHTML = passes.map(function (p, k) {
+      return '<option value="' + k + '">' + esc(passName(p)) + '</option>';
+    }).join('');
+    buildLegend();
+    measurePlot();
+  }
 
-  el('pass').addEventListener('change', function () { stop(); select(Number(el('pass').value), 0, true); });
-  el('frame').addEventListener('input', function () { stop(); select(state.pass, Number(el('frame').value), true); });
-  el('first').addEventListener('click', function () { step(-Infinity); });
-  el('prev').addEventListener('click', function () { step(-1); });
-  el('next').addEventListener('click', function () { step(1); });
-  el('last').addEventListener('click', function () { step(Infinity); });
-  el('play').addEventListener('click', function () { if (state.timer === null) play(); else stop(); });
-  el('speed').addEventListener('change', function () { if (state.timer !== null) { stop(); play(); } });
-  el('plot').addEventListener('click', function (e) {
-    var box = el('plot').getBoundingClientRect();
-    var layer = layerAt((e.clientX - box.left) / box.width * W);
-    stop();
-    select(state.pass, nearestFrame(passes[state.pass], Math.round(layer)), true);
-  });
-  document.addEventListener('keydown', function (e) {
-    if (e.target && (e.target.tagName === 'SELECT' || e.target.tagName === 'INPUT')) return;
-    if (e.key === 'ArrowLeft') step(-1);
-    else if (e.key === 'ArrowRight') step(1);
-    else if (e.key === 'Home') step(-Infinity);
-    else if (e.key === 'End') step(Infinity);
-    else if (e.key === ' ') { e.preventDefault(); if (state.timer === null) play(); else stop(); }
-    else return;
-  });
-  window.addEventListener('hashchange', function () { stop(); applyHash(); });
-  applyHash();
+  function refresh() {
+    prepare();
+    select(state.pass, state.frame, false);
+  }
+
+  function create(run) {
+    data = run;
+    buildGrid();
+    prepare();
+    plot.logX = plot.xmax >= 1000;
+    el('log-layers').checked = plot.logX;
+    el('log-layers').addEventListener('change', function () { plot.logX = el('log-layers').checked; drawPlot(); });
+    el('legend').addEventListener('click', function (e) {
+      var b = e.target.closest('button');
+      if (b) select(Number(b.getAttribute('data-index')), 0, true);
+    });
+    el('pass').addEventListener('change', function () { stop(); select(Number(el('pass').value), 0, true); });
+    el('frame').addEventListener('input', function () { stop(); select(state.pass, Number(el('frame').value), true); });
+    el('first').addEventListener('click', function () { step(-Infinity); });
+    el('prev').addEventListener('click', function () { step(-1); });
+    el('next').addEventListener('click', function () { step(1); });
+    el('last').addEventListener('click', function () { step(Infinity); });
+    el('play').addEventListener('click', function () { if (state.timer === null) play(); else stop(); });
+    el('speed').addEventListener('change', function () { if (state.timer !== null) { stop(); play(); } });
+    el('plot').addEventListener('click', function (e) {
+      var box = el('plot').getBoundingClientRect();
+      var layer = layerAt((e.clientX - box.left) / box.width * W);
+      stop();
+      select(state.pass, nearestFrame(passes[state.pass], Math.round(layer)), true);
+    });
+    document.addEventListener('keydown', function (e) {
+      if (e.target && (e.target.tagName === 'SELECT' || e.target.tagName === 'INPUT')) return;
+      if (e.key === 'ArrowLeft') step(-1);
+      else if (e.key === 'ArrowRight') step(1);
+      else if (e.key === 'Home') step(-Infinity);
+      else if (e.key === 'End') step(Infinity);
+      else if (e.key === ' ') { e.preventDefault(); if (state.timer === null) play(); else stop(); }
+    });
+    window.addEventListener('hashchange', function () { stop(); applyHash(); });
+    applyHash();
+    return { refresh: refresh, select: function (pass, frame) { select(pass, frame, false); } };
+  }
+
+  return { create: create };
+})();
+
+(function () {
+  var embedded = document.getElementById('run-data');
+  if (embedded && embedded.textContent.trim() !== '') LaplaceView.create(JSON.parse(embedded.textContent));
 })();

@@ -1,6 +1,7 @@
 // The page in a real browser: headless Chromium opens it at a pass and a
-// layer, and the cells it shows must hold the transcript's values. It also
-// takes a screenshot for a person to look at.
+// layer, in a wide and in a narrow window, and the cells it shows must hold
+// the transcript's values, all of them inside the window. It also takes a
+// screenshot for a person to look at.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -76,9 +77,41 @@ Cells cells_in(const std::string& dom) {
 class Browser : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (::access(CHROMIUM, X_OK) != 0) GTEST_SKIP() << CHROMIUM << " is not installed";
+    ASSERT_EQ(::access(CHROMIUM, X_OK), 0) << CHROMIUM << " is not installed (scripts/install-deps.sh installs it)";
   }
 };
+
+// Appended to a copy of the page: after the page's own script has drawn it,
+// writes where each cell lies and how the window is, for --dump-dom.
+const char* const MEASURE = R"(<script>
+(function () {
+  var out = ['window ' + document.documentElement.clientWidth + ' ' + document.documentElement.scrollWidth];
+  document.querySelectorAll('td.cell').forEach(function (td) {
+    var r = td.getBoundingClientRect();
+    out.push('cell ' + td.getAttribute('data-col') + ' ' + td.getAttribute('data-row') + ' ' +
+             Math.floor(r.left) + ' ' + Math.ceil(r.right) + ' ' + getComputedStyle(td).backgroundClip);
+  });
+  out.push('breaks ' + document.querySelectorAll('#plot .axis-break').length);
+  var pre = document.createElement('pre');
+  pre.id = 'measured';
+  pre.textContent = out.join('\n');
+  document.body.appendChild(pre);
+})();
+</script>
+)";
+
+// The page with MEASURE before its end.
+std::string measured_page(const std::string& page) {
+  const std::size_t end = page.rfind("</body>");
+  return page.substr(0, end) + MEASURE + page.substr(end);
+}
+
+std::string measured_text(const std::string& dom) {
+  const std::size_t start = dom.find("<pre id=\"measured\">");
+  if (start == std::string::npos) return {};
+  const std::size_t from = start + std::string("<pre id=\"measured\">").size();
+  return dom.substr(from, dom.find("</pre>", from) - from);
+}
 
 TEST_F(Browser, OpensAtALayerAndShowsTheTranscriptsValues) {
   ScratchDir dir;
@@ -94,14 +127,35 @@ TEST_F(Browser, OpensAtALayerAndShowsTheTranscriptsValues) {
     int pass;
     int layer;
   };
+  write_file(dir.file("measured.html"), measured_page(read_file(dir.file("page.html"))));
+  for (const int width : {1400, 800})
   for (const View v : {View{1, 3}, View{2, 2}}) {
-    SCOPED_TRACE("pass " + std::to_string(v.pass) + ", layer " + std::to_string(v.layer));
+    SCOPED_TRACE(std::to_string(width) + " px, pass " + std::to_string(v.pass) + ", layer " + std::to_string(v.layer));
     std::vector<std::string> cmd = browser_command(dir);
+    cmd.push_back("--window-size=" + std::to_string(width) + ",900");
     cmd.push_back("--dump-dom");
-    cmd.push_back("file://" + dir.file("page.html") + "#pass=" + std::to_string(v.pass) +
+    cmd.push_back("file://" + dir.file("measured.html") + "#pass=" + std::to_string(v.pass) +
                   "&layer=" + std::to_string(v.layer));
     const Outcome o = run(cmd);
     ASSERT_EQ(o.status, 0) << o.err;
+    // Every cell inside the window, nothing to scroll sideways; the edge
+    // cells' colour stops inside their dashed border.
+    std::istringstream measured(measured_text(o.out));
+    std::string kind;
+    int window = 0, scroll = 0, cells = 0;
+    ASSERT_TRUE(measured >> kind >> window >> scroll && kind == "window") << o.out.substr(0, 2000);
+    EXPECT_EQ(window, width);
+    EXPECT_LE(scroll, window);
+    for (int col, row, left, right; measured >> kind && kind == "cell";) {
+      std::string clip;
+      measured >> col >> row >> left >> right >> clip;
+      ++cells;
+      EXPECT_GE(left, 0) << col << "," << row;
+      EXPECT_LE(right, window) << col << "," << row;
+      const bool edge = col == 1 || col == 7 || row == 1 || row == 5;
+      EXPECT_EQ(clip, edge ? "padding-box" : "border-box") << col << "," << row;
+    }
+    EXPECT_EQ(cells, 35);
     EXPECT_NE(o.out.find("data-pass=\"" + std::to_string(v.pass) + "\" data-layer=\"" + std::to_string(v.layer) + "\""),
               std::string::npos);
     const Cells shown = cells_in(o.out);
@@ -115,7 +169,7 @@ TEST_F(Browser, OpensAtALayerAndShowsTheTranscriptsValues) {
   EXPECT_EQ(plain.passes[0].at(3).at({4, 4}), "53.125000");
 
   std::vector<std::string> cmd = browser_command(dir);
-  cmd.push_back("--window-size=1200,900");
+  cmd.push_back("--window-size=1400,900");
   cmd.push_back(std::string("--screenshot=") + LAPLACE_VIEW_SCREENSHOT);
   cmd.push_back("file://" + dir.file("page.html") + "#pass=1&layer=3");
   const Outcome shot = run(cmd);
@@ -123,6 +177,30 @@ TEST_F(Browser, OpensAtALayerAndShowsTheTranscriptsValues) {
   const std::string png = read_file(LAPLACE_VIEW_SCREENSHOT);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_GT(png.size(), 20000u);  // a drawn page, not an empty one
+}
+
+TEST_F(Browser, LogPlotMarksTheBreakAboveItsZeroRow) {
+  // 200 layers reach a change of 0 in the printed values, drawn on a zero
+  // row below the log scale; a run of 3 layers has no zero row.
+  ScratchDir dir;
+  struct Case {
+    const char* answers;
+    const char* breaks;
+  };
+  for (const Case c : {Case{"1 1\n0\n0\n0\n100\nY\nY\n200\nD\n", "breaks 1"},
+                       Case{"1 1\n0\n0\n0\n100\nY\nY\n3\nD\n", "breaks 0"}}) {
+    SCOPED_TRACE(c.breaks);
+    write_file(dir.file("run.txt"), run_laplace(c.answers));
+    const Outcome made = run({view_program(), dir.file("run.txt")});
+    ASSERT_EQ(made.status, 0) << made.err;
+    write_file(dir.file("page.html"), measured_page(made.out));
+    std::vector<std::string> cmd = browser_command(dir);
+    cmd.push_back("--dump-dom");
+    cmd.push_back("file://" + dir.file("page.html"));
+    const Outcome o = run(cmd);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(measured_text(o.out).find(c.breaks), std::string::npos) << measured_text(o.out);
+  }
 }
 
 }  // namespace
