@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Checks that laplace installs like a native tool, from a configured and
 # built CMake build directory:
-#   1. `cmake --install` into a scratch prefix gives bin/laplace (which runs)
-#      and the manual page in share/man/man1;
-#   2. the manual page renders without a single warning (groff -ww, man -l,
+#   1. `cmake --install` into a scratch prefix gives bin/laplace (which runs),
+#      bin/laplace-view and both manual pages in share/man/man1; the
+#      `uninstall` target then leaves nothing behind, not even a folder;
+#   2. the manual pages render without a single warning (groff -ww, man -l,
 #      and mandoc's lint when mandoc is there);
-#   3. cpack builds the Debian package and lintian finds no error in it;
+#   3. cpack builds the Debian package, twice with the same bytes, and
+#      lintian finds no error in it; its copyright file carries the terms
+#      of LICENSE;
 #   4. with --dpkg, or by default when run as root with CI=true: dpkg -i
-#      installs the package, `laplace` runs from PATH, `man -w laplace`
-#      finds the page, and dpkg -r removes every file again.
+#      installs the package, `laplace` runs from PATH, `man -w` finds both
+#      pages, and dpkg -r removes every file again.
 # --no-dpkg never does step 4.
 set -euo pipefail
 # Nothing here reads the caller's standard input.
@@ -33,7 +36,7 @@ done
 [ -f "$1/CMakeCache.txt" ] || { echo "$1 is not a CMake build directory" >&2; exit 2; }
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source_page="$here/../man/laplace.1"
+pages=(laplace laplace-view)
 
 title="THIS PROGRAM CALCULATES THE VALUES FOR THE LAPLACE FUNCTION"
 # Spacings 1 and 1, boundary values 0, 0, 0 and 100, then "n" at the first
@@ -92,40 +95,58 @@ step "cmake --install into a scratch prefix"
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "cmake --install failed"; }
-[ -f "$prefix/bin/laplace" ] && [ -x "$prefix/bin/laplace" ] || fail "bin/laplace is missing or not executable"
-if [ -f "$prefix/share/man/man1/laplace.1.gz" ]; then
-  installed_page="$prefix/share/man/man1/laplace.1.gz"
-  gzip -dc "$installed_page" >"$work/laplace.1"
-elif [ -f "$prefix/share/man/man1/laplace.1" ]; then
-  installed_page="$prefix/share/man/man1/laplace.1"
-  cp "$installed_page" "$work/laplace.1"
-else
-  fail "share/man/man1/laplace.1 (or .1.gz) is missing"
-fi
-cmp -s "$work/laplace.1" "$source_page" || fail "the installed manual page differs from man/laplace.1"
+for program in laplace laplace-view; do
+  [ -f "$prefix/bin/$program" ] && [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing or not executable"
+done
+for page in "${pages[@]}"; do
+  installed_page="$prefix/share/man/man1/$page.1.gz"
+  [ -f "$installed_page" ] || fail "share/man/man1/$page.1.gz is missing"
+  gzip -dc "$installed_page" >"$work/$page.1"
+  cmp -s "$work/$page.1" "$here/../man/$page.1" || fail "the installed manual page differs from man/$page.1"
+done
 check_runs "$prefix/bin/laplace"
+"$prefix/bin/laplace-view" --version >/dev/null || fail "laplace-view --version failed"
 echo "installed: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
 
+step "uninstall"
+cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 ||
+  { cat "$work/uninstall.log" >&2; fail "the uninstall target failed"; }
+left=$(cd "$prefix" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ -z "$left" ] || fail "uninstall left $left"
+echo "uninstall: nothing left"
+
 step "manual page lint"
-groff -ww -man -z "$work/laplace.1" 2>"$work/groff.err" || true
-[ ! -s "$work/groff.err" ] || { cat "$work/groff.err" >&2; fail "groff -ww -man warns about the manual page"; }
-MANWIDTH=80 man --warnings -l "$installed_page" >/dev/null 2>"$work/man.err" || true
-[ ! -s "$work/man.err" ] || { cat "$work/man.err" >&2; fail "man -l warns about the manual page"; }
-if command -v mandoc >/dev/null; then
-  mandoc -T lint -W all "$work/laplace.1" >"$work/mandoc.out" 2>&1 || true
-  [ ! -s "$work/mandoc.out" ] || { cat "$work/mandoc.out" >&2; fail "mandoc -T lint reports on the manual page"; }
-  echo "groff, man and mandoc: no warnings"
-else
-  echo "groff and man: no warnings (mandoc not installed)"
-fi
+for page in "${pages[@]}"; do
+  groff -ww -man -z "$work/$page.1" 2>"$work/groff.err" || true
+  [ ! -s "$work/groff.err" ] || { cat "$work/groff.err" >&2; fail "groff -ww -man warns about $page(1)"; }
+  MANWIDTH=80 man --warnings -l "$work/$page.1" >/dev/null 2>"$work/man.err" || true
+  [ ! -s "$work/man.err" ] || { cat "$work/man.err" >&2; fail "man -l warns about $page(1)"; }
+  if command -v mandoc >/dev/null; then
+    mandoc -T lint -W all "$work/$page.1" >"$work/mandoc.out" 2>&1 || true
+    [ ! -s "$work/mandoc.out" ] || { cat "$work/mandoc.out" >&2; fail "mandoc -T lint reports on $page(1)"; }
+  fi
+done
+echo "${pages[*]}: no warnings from groff, man$(command -v mandoc >/dev/null && echo ' and mandoc')"
+
+step "licence"
+# The package's copyright file carries the terms of LICENSE word for word.
+terms() { sed -n '/^Permission is hereby granted/,$p' "$1"; }
+[ -n "$(terms "$here/../LICENSE")" ] || fail "LICENSE holds no MIT terms"
+[ "$(terms "$here/../LICENSE")" = "$(terms "$here/copyright")" ] || fail "packaging/copyright and LICENSE differ in their terms"
+echo "packaging/copyright and LICENSE: the same terms"
 
 step "cpack -G DEB"
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/deb" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log" >&2; fail "cpack failed"; }
-debs=("$work"/deb/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack did not make exactly one .deb"
-deb=${debs[0]}
-echo "package: $(basename "$deb")"
+# Twice, a second apart: the same commit must give the same bytes.
+for round in 1 2; do
+  [ "$round" = 1 ] || sleep 1
+  cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/deb$round" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+  debs=("$work"/deb$round/*.deb)
+  [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack did not make exactly one .deb"
+done
+deb=$(echo "$work"/deb1/*.deb)
+cmp "$deb" "$work"/deb2/*.deb >/dev/null || fail "two package builds differ: the .deb is not reproducible"
+echo "package: $(basename "$deb"), the same bytes from two builds"
 field() {
   dpkg-deb --field "$deb" "$1"
 }
@@ -136,12 +157,13 @@ field() {
 [ -n "$(field Depends)" ] || fail "the package's dependencies were not computed"
 echo "Depends: $(field Depends)"
 dpkg-deb --contents "$deb" | awk '{ print $NF }' | sort >"$work/contents"
-for path in ./usr/bin/laplace ./usr/share/man/man1/laplace.1.gz \
-  ./usr/share/doc/laplace/copyright ./usr/share/doc/laplace/changelog.Debian.gz; do
+for path in ./usr/bin/laplace ./usr/bin/laplace-view ./usr/share/man/man1/laplace.1.gz \
+  ./usr/share/man/man1/laplace-view.1.gz ./usr/share/doc/laplace/copyright ./usr/share/doc/laplace/changelog.Debian.gz; do
   grep -qxF "$path" "$work/contents" || fail "the package lacks $path"
 done
 dpkg-deb --extract "$deb" "$work/unpacked"
 check_stripped "$work/unpacked/usr/bin/laplace"
+check_stripped "$work/unpacked/usr/bin/laplace-view"
 check_runs "$work/unpacked/usr/bin/laplace"
 
 step "lintian"
@@ -167,15 +189,17 @@ fi
 installed_by_us=1
 # The include patterns keep the page and the documents even on a system
 # whose dpkg configuration leaves out manual pages or documentation.
-dpkg -i --path-include='/usr/share/man/man1/laplace.1.gz' --path-include='/usr/share/doc/laplace/*' \
+dpkg -i --path-include='/usr/share/man/man1/laplace*.1.gz' --path-include='/usr/share/doc/laplace/*' \
   "$deb" >"$work/dpkg-i.log" 2>&1 || { cat "$work/dpkg-i.log" >&2; fail "dpkg -i failed"; }
 dpkg -L laplace >"$work/listed"
 program=$(command -v laplace) || fail "laplace is not found in PATH after dpkg -i"
 [ "$program" = /usr/bin/laplace ] || fail "laplace from PATH is $program, not /usr/bin/laplace"
 check_runs laplace
-page=$(man -w laplace 2>/dev/null) || fail "man -w laplace does not find the manual page"
-[ "$page" = /usr/share/man/man1/laplace.1.gz ] || fail "man -w laplace finds $page"
-echo "installed: $program, $page"
+for name in "${pages[@]}"; do
+  page=$(man -w "$name" 2>/dev/null) || fail "man -w $name does not find the manual page"
+  [ "$page" = "/usr/share/man/man1/$name.1.gz" ] || fail "man -w $name finds $page"
+  echo "installed: $(command -v "$name"), $page"
+done
 
 dpkg -r laplace >"$work/dpkg-r.log" 2>&1 || { cat "$work/dpkg-r.log" >&2; fail "dpkg -r failed"; }
 installed_by_us=0

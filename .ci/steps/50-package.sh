@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The program as it is packaged: a build of its own, `cmake --install`, the
-# manual page's lint, the Debian package and lintian, and, as root in CI,
-# the round trip dpkg -i, `laplace` and `man -w laplace` from the system,
-# dpkg -r with nothing left behind.
+# The programs as they are packaged: a build of its own, `cmake --install`
+# and the `uninstall` target, the manual pages' lint, the Debian package
+# built twice with the same bytes, lintian, and, as root in CI, the round
+# trip dpkg -i, both programs and `man -w` from the system, dpkg -r with
+# nothing left behind.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 "$top/scripts/install-deps.sh" </dev/null

@@ -1,0 +1,30 @@
+# `cmake --build BUILD --target uninstall`: removes every file that the
+# last `cmake --install` of BUILD wrote (install_manifest.txt), then the
+# folders that the installs made (CREATED), deepest first, when they are
+# empty.
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "${MANIFEST} not found: nothing was installed from this build folder")
+endif()
+file(STRINGS "${MANIFEST}" files)
+foreach(file ${files})
+  if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+    message(STATUS "Removing ${file}")
+    file(REMOVE "${file}")
+  endif()
+endforeach()
+set(created)
+if(EXISTS "${CREATED}")
+  file(STRINGS "${CREATED}" created)
+endif()
+# Deepest first: a longer path is never a parent of a shorter one.
+list(SORT created ORDER DESCENDING)
+foreach(dir ${created})
+  if(IS_DIRECTORY "${dir}")
+    file(GLOB left "${dir}/*" "${dir}/.*")
+    if(left STREQUAL "")
+      message(STATUS "Removing ${dir}")
+      file(REMOVE_RECURSE "${dir}")
+    endif()
+  endif()
+endforeach()
+file(REMOVE "${CREATED}")
