@@ -1,8 +1,29 @@
 #!/usr/bin/env bash
-# Builds the program (if needed) and starts it on this terminal.
+# Builds the program in a folder of its own (build/run) when it is missing
+# or out of date, and starts it on this terminal. Installs only the build's
+# packages (scripts/packages-build.txt), and only when the build needs them
+# and they are missing; once the program is built it never asks apt. Prints
+# nothing of its own: the build's messages appear only when it fails.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$top/scripts/install-deps.sh" </dev/null >&2
-cmake -S "$top" -B "$top/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLAPLACE_TESTS=OFF </dev/null >/dev/null
-cmake --build "$top/build/release" --target laplace </dev/null >&2
-exec "$top/build/release/app/laplace"
+dir="$top/build/run"
+program="$dir/app/laplace"
+
+have_tools() {
+  command -v cmake >/dev/null && command -v ninja >/dev/null && command -v g++ >/dev/null
+}
+
+if have_tools || [ ! -x "$program" ]; then
+  have_tools || "$top/scripts/install-deps.sh" "$top/scripts/packages-build.txt" </dev/null >&2
+  log="$dir.log"
+  mkdir -p "$top/build"
+  if ! { [ -f "$dir/build.ninja" ] ||
+         cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release \
+           -DLAPLACE_TESTS=OFF; } </dev/null >"$log" 2>&1 ||
+     ! cmake --build "$dir" --target laplace </dev/null >>"$log" 2>&1; then
+    cat "$log" >&2
+    echo "run.sh: the build failed (the messages above are in $log)" >&2
+    exit 1
+  fi
+fi
+exec "$program"
