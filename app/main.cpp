@@ -3,14 +3,13 @@
 
 namespace {
 
-// Static, so that the program's state is there before main and nothing is
-// allocated to make it.
-laplace::app::Program program(laplace::platform::system_platform());
+constinit laplace::app::Program program;
 
 }  // namespace
 
 int main() {
+  laplace::platform::Platform& system = laplace::platform::system_platform();
   // The set-up writes every layer of the grid.
-  program.run_time.platform.prepare_for_writing(&program.solver, sizeof program.solver);
-  laplace::app::run_program(program);
+  system.prepare_for_writing(&program.solver, sizeof program.solver);
+  laplace::app::run_program(program, system);
 }

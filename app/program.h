@@ -10,20 +10,24 @@
 
 namespace laplace::app {
 
+// Constant-initialised, so that a static Program costs nothing at start-up:
+// its bytes are zero before the process runs a single instruction.
 struct Program {
-  explicit Program(platform::Platform& p) : run_time(p), io(run_time) {}
+  constexpr Program() : io(run_time) {}
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
 
   runtime::RunTime run_time;
   console_io::ConsoleIo io;
   solver::SolverState solver;
 };
 
-// Sets up the floating-point environment and the console and registers the
-// console's exit action; writes nothing.
-void start_up(Program& program);
+// Binds `platform`, sets up the floating-point environment and the console
+// and registers the console's exit action; writes nothing.
+void start_up(Program& program, platform::Platform& platform);
 
 // start_up, then the dialogue once, then exit_program with the dialogue's
 // status; never returns.
-[[noreturn]] void run_program(Program& program);
+[[noreturn]] void run_program(Program& program, platform::Platform& platform);
 
 }  // namespace laplace::app

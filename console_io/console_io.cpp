@@ -7,13 +7,11 @@ namespace laplace::console_io {
 void ConsoleIo::run() { finish_console_io(*this); }
 
 void open_console(ConsoleIo& io) {
-  platform::Platform& p = io.run_time.platform;
+  platform::Platform& p = *io.run_time.platform;
   io.input_is_character_device = p.is_character_device(platform::STANDARD_INPUT);
   io.shared = io.input_is_character_device && p.is_character_device(platform::STANDARD_OUTPUT);
   io.input_unit = ConsoleUnit{};
-  io.input_unit.handle = platform::STANDARD_INPUT;
   io.output_unit = ConsoleUnit{};
-  io.output_unit.handle = platform::STANDARD_OUTPUT;
   io.stream = InputStream{};
 }
 

@@ -14,7 +14,7 @@
 namespace laplace::console_io {
 
 struct ConsoleIo final : runtime::ExitAction {
-  explicit ConsoleIo(runtime::RunTime& r) : run_time(r) {}
+  constexpr explicit ConsoleIo(runtime::RunTime& r) : run_time(r) {}
 
   // The exit action: finish_console_io.
   void run() override;

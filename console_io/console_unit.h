@@ -4,8 +4,6 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/platform.h"
-
 namespace laplace::console_io {
 
 inline constexpr int RECORD_BUFFER_SIZE = 132;
@@ -15,14 +13,13 @@ inline constexpr int REAL_FIELD_WIDTH = 15;
 inline constexpr char UNIT_NAME[] = "CON";
 
 struct ConsoleUnit {
-  int handle = platform::STANDARD_INPUT;
   // The last record written through this connection has no line end yet.
   bool line_open = false;
-  // Input records are read into it; one more byte holds an appended LF.
+  // Input records are read into it; a record shorter than the buffer gets
+  // its missing LF inside it.
   std::array<char, RECORD_BUFFER_SIZE> buffer{};
   std::int32_t position = 0;  // next byte to take
   std::int32_t last = -1;     // last valid byte; -1 when the record is empty
-  bool end_of_file = false;
 };
 
 }  // namespace laplace::console_io

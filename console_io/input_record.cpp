@@ -15,7 +15,7 @@ constexpr char CTRL_Z = 26;
 // One read of standard input into `buffer`; its count, 0 at the end.
 std::int32_t read_once(ConsoleIo& io, char* buffer) {
   const platform::ReadResult r =
-      io.run_time.platform.read(platform::STANDARD_INPUT, buffer, RECORD_BUFFER_SIZE);
+      io.run_time.platform->read(platform::STANDARD_INPUT, buffer, RECORD_BUFFER_SIZE);
   if (r.failed) raise_statement_error(io, runtime::message::READ_FAILED);
   return static_cast<std::int32_t>(r.count);
 }
@@ -65,10 +65,8 @@ char read_input_record(ConsoleIo& io) {
                                                       : take_stream_record(io);
   unit.position = 0;
   unit.last = n - 1;
-  if (n == 0) {
-    unit.end_of_file = true;
-    raise_statement_error(io, runtime::message::END_OF_INPUT);
-  }
+  // The first end of the input ends the program: nothing needs to remember it.
+  if (n == 0) raise_statement_error(io, runtime::message::END_OF_INPUT);
   auto byte = [&unit](std::int32_t k) { return unit.buffer[static_cast<std::size_t>(k)]; };
   // A last line without its line end ends as if it had one.
   if (n < RECORD_BUFFER_SIZE && byte(n - 1) != LF) {
@@ -81,10 +79,7 @@ char read_input_record(ConsoleIo& io) {
     raise_statement_error(io, runtime::message::LINE_TOO_LONG);
   }
   // Ctrl-Z last on a line, before its CR LF, ends the input.
-  if (n >= 3 && byte(n - 3) == CTRL_Z) {
-    unit.end_of_file = true;
-    raise_statement_error(io, runtime::message::END_OF_INPUT);
-  }
+  if (n >= 3 && byte(n - 3) == CTRL_Z) raise_statement_error(io, runtime::message::END_OF_INPUT);
   unit.position = 1;
   return byte(0);
 }

@@ -22,7 +22,7 @@ void begin_input(ConsoleIo& io) {
   if (unit.line_open) {
     // Only the shared console gets here: the prompt's line end goes out before
     // the user types, and output left in the shared buffer is never read.
-    (void)io.run_time.platform.write(platform::STANDARD_OUTPUT, "\r\n", 2);
+    (void)io.run_time.platform->write(platform::STANDARD_OUTPUT, "\r\n", 2);
     unit.last = -1;
   }
   io.scan.last_separator = ',';

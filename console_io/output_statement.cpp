@@ -66,7 +66,7 @@ void raise_write_failure(ConsoleIo& io, platform::WriteFailure failure) {
 void RecordBuilder::write(ConsoleIo& io) {
   if (length_ == 0) append_blanks(1);
   ConsoleUnit& unit = io.output_connection();
-  platform::Platform& p = io.run_time.platform;
+  platform::Platform& p = *io.run_time.platform;
   // The first character is the control character, never written.
   const char* body = chars_.data() + START + 1;
   const auto body_size = static_cast<std::size_t>(length_ - 1);
@@ -242,7 +242,7 @@ void close_console_line(ConsoleIo& io) {
   ConsoleUnit& unit = io.output_connection();
   if (!unit.line_open) return;
   // The result of writing a line end is not looked at.
-  (void)io.run_time.platform.write(platform::STANDARD_OUTPUT, "\r\n", 2);
+  (void)io.run_time.platform->write(platform::STANDARD_OUTPUT, "\r\n", 2);
   unit.line_open = false;
 }
 

@@ -167,7 +167,7 @@ Outcome run(const std::vector<Shape>& shapes, const std::string& input, Wiring w
   platform.input = input;
   wire(platform, wiring, input);
   platform.fail_read_number = fail_read;
-  const auto program = std::make_unique<app::Program>(platform);
+  const auto program = std::make_unique<app::Program>();
   Statements statements{program->io, platform, {}};
   for (const Shape& shape : shapes) {
     std::vector<Variable> vars;
@@ -178,7 +178,7 @@ Outcome run(const std::vector<Shape>& shapes, const std::string& input, Wiring w
   try {
     // The program's start-up and way out around these statements in place
     // of the dialogue.
-    app::start_up(*program);
+    app::start_up(*program, platform);
     runtime::exit_program(program->run_time, statements.run());
   } catch (const testing::ProcessEnded& ended) {
     o.status = ended.status;

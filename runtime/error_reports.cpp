@@ -25,7 +25,7 @@ std::string_view context_text(std::int32_t statement_context) {
 constexpr std::int32_t FIRST_CONTEXT_WITHOUT_UNIT = 11;
 
 void put(RunTime& rt, std::string_view piece) {
-  (void)rt.platform.write(platform::STANDARD_ERROR, piece.data(), piece.size());
+  (void)rt.platform->write(platform::STANDARD_ERROR, piece.data(), piece.size());
 }
 
 }  // namespace

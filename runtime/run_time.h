@@ -12,9 +12,12 @@
 namespace laplace::runtime {
 
 struct RunTime {
-  explicit RunTime(platform::Platform& p) : platform(p) {}
+  // Without a platform until start-up binds one, so that the program's state
+  // can be constant-initialised.
+  constexpr RunTime() = default;
+  constexpr explicit RunTime(platform::Platform& p) : platform(&p) {}
 
-  platform::Platform& platform;
+  platform::Platform* platform = nullptr;
   ExitActionList exit_actions;
   FloatEnvironment float_environment;
   // Set once exit_program has begun; `exit_status` is then the status the

@@ -14,7 +14,7 @@ bool register_exit_action(RunTime& rt, ExitAction& action) {
 }
 
 void exit_program(RunTime& rt, std::int32_t status) {
-  if (rt.terminating) rt.platform.end_process(rt.exit_status);
+  if (rt.terminating) rt.platform->end_process(rt.exit_status);
   rt.terminating = true;
   rt.exit_status = status;
   ExitActionList& list = rt.exit_actions;
@@ -23,7 +23,7 @@ void exit_program(RunTime& rt, std::int32_t status) {
     ExitAction* action = list.actions[static_cast<std::size_t>(--list.count)];
     action->run();
   }
-  rt.platform.end_process(status);
+  rt.platform->end_process(status);
 }
 
 void fatal_start_up_failure(platform::Platform& platform) {

@@ -4,7 +4,7 @@ namespace laplace::testing {
 
 int Program::run() {
   try {
-    app::run_program(*program);
+    app::run_program(*program, platform);
   } catch (const ProcessEnded& ended) {
     return ended.status;
   }

@@ -12,7 +12,7 @@ namespace laplace::testing {
 // A fresh program for one run on its own fake platform.
 struct Program {
   FakePlatform platform;
-  std::unique_ptr<app::Program> program = std::make_unique<app::Program>(platform);
+  std::unique_ptr<app::Program> program = std::make_unique<app::Program>();
 
   // Runs the program as the process entry does; returns the exit status.
   int run();
