@@ -24,7 +24,7 @@ constexpr std::array<Text, 18> RAISED{{
      "the number typed is too large: its size must not exceed 3.402823E+38"},
     {message::SECOND_RADIX_MARK, "a whole number may hold only one # between its base and its digits"},
     {message::BAD_BASE, "the base before # must be from 2 to 36"},
-    {message::LINE_TOO_LONG, "the line typed is too long: at most 130 characters fit"},
+    {message::LINE_TOO_LONG, "the line typed is too long: at most 132 bytes fit, its line end included"},
     {message::ACCESS_DENIED, "the output could not be written: access was denied"},
     {message::DEVICE_FULL, "the output could not be written: the disk or device is full"},
     {message::READ_FAILED, "the answer could not be read from the input"},
