@@ -1,0 +1,239 @@
+// Drives laplace.html in headless Chromium over the DevTools protocol (on a
+// pipe, no network) and checks it against a transcript of the native build.
+//
+//   node drive_page.js type <page> <answers> <transcript> <width> [screenshot.png]
+//     types the answers one by one into the answer line, as a user does, and
+//     checks the console pane (the program's bytes, CR LF shown as line ends,
+//     and the echo of each answer), the end status, the grid (the last layer
+//     of the last pass) and the layout at that window width.
+//   node drive_page.js long <page> <answers> <transcript> <width>
+//     opens the page with ?answers=... and checks that the page answers
+//     promptly while the program runs, that what it keeps stays bounded, and
+//     that the grid ends on the transcript's last layer. The transcript may
+//     be its head and its tail only.
+//
+// Prints what it measured as one JSON line; exits with 1 and the reasons when
+// a check fails.
+'use strict';
+const { spawn } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const [mode, pagePath, answersPath, transcriptPath, widthText, screenshot] = process.argv.slice(2);
+const width = Number(widthText);
+const answers = fs.readFileSync(answersPath, 'latin1');
+const transcript = fs.readFileSync(transcriptPath, 'latin1');
+const failures = [];
+function check(ok, what) { if (!ok) failures.push(what); }
+
+// ---- the transcript, read plainly -------------------------------------------
+// The edges from the last set-up's boundary report, and the interior of the
+// last layer printed.
+function expectedGrid(text) {
+  const cells = {};
+  let boundary = -1, lastLayer = -1;
+  const layers = {};
+  for (const line of text.split('\r\n')) {
+    if (line.startsWith('The Boundary Values')) boundary = 0;
+    const f = line.trim().split(/ +/);
+    if (f.length === 3 && /^\d+$/.test(f[0]) && /^\d+$/.test(f[1]) && boundary >= 0 && boundary < 20) {
+      cells[`${f[0]},${f[1]}`] = f[2];
+      boundary += 1;
+    } else if (f.length === 4 && /^\d+$/.test(f[0])) {
+      const n = Number(f[0]);
+      if (n < lastLayer) for (const k of Object.keys(layers)) delete layers[k];
+      lastLayer = n;
+      (layers[n] = layers[n] || {})[`${f[1]},${f[2]}`] = f[3];
+    }
+  }
+  return { cells: Object.assign(cells, layers[lastLayer] || {}), layer: lastLayer };
+}
+
+// ---- the DevTools protocol on a pipe --------------------------------------------
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'laplace-web-profile-'));
+const chrome = spawn('/usr/bin/chromium', [
+  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync', '--hide-scrollbars',
+  '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+  '--remote-debugging-pipe', `--user-data-dir=${profile}`, 'about:blank'],
+  { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+let chromeErrors = '';
+chrome.stderr.on('data', (d) => { chromeErrors += d; });
+const pending = new Map();
+let nextId = 1, incoming = '';
+chrome.stdio[4].on('data', (data) => {
+  incoming += data.toString('utf8');
+  let end;
+  while ((end = incoming.indexOf('\0')) >= 0) {
+    const message = JSON.parse(incoming.slice(0, end));
+    incoming = incoming.slice(end + 1);
+    const waiter = pending.get(message.id);
+    if (!waiter) continue;
+    pending.delete(message.id);
+    if (message.error) waiter.reject(new Error(JSON.stringify(message.error)));
+    else waiter.resolve(message.result);
+  }
+});
+let sessionId;
+function send(method, params = {}, session = sessionId) {
+  const id = nextId++;
+  const message = { id, method, params };
+  if (session) message.sessionId = session;
+  chrome.stdio[3].write(JSON.stringify(message) + '\0');
+  return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
+}
+async function evaluate(expression) {
+  const r = await send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+  if (r.exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(r.exceptionDetails)}`);
+  return r.result.value;
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+async function waitFor(expression, limitMs, what) {
+  const start = Date.now();
+  for (;;) {
+    const value = await evaluate(expression);
+    if (value) return value;
+    if (Date.now() - start > limitMs) throw new Error(`timed out after ${limitMs} ms waiting for ${what}`);
+    await sleep(20);
+  }
+}
+
+const STATE = "document.getElementById('status').getAttribute('data-state')";
+const PANE = `(() => {
+  const out = [], echo = [];
+  for (const node of document.getElementById('console').childNodes) {
+    if (node.nodeType === 3) out.push(node.textContent);
+    else if (node.className === 'echo') echo.push(node.textContent);
+    else if (node.className === 'stderr') out.push(node.textContent);
+  }
+  return { out: out.join(''), echo, lines: document.getElementById('console').textContent.split('\\n').length };
+})()`;
+const GRID = `(() => {
+  const cells = {};
+  for (const td of document.querySelectorAll('#grid td.cell'))
+    cells[td.getAttribute('data-col') + ',' + td.getAttribute('data-row')] = td.textContent;
+  const shown = document.getElementById('shown');
+  return { cells, layer: Number(shown.getAttribute('data-layer')), frames: Number(document.getElementById('frame').max) + 1 };
+})()`;
+const LAYOUT = `(() => {
+  const c = document.getElementById('console-view').getBoundingClientRect();
+  const p = document.getElementById('picture').getBoundingClientRect();
+  const g = document.getElementById('grid').getBoundingClientRect();
+  return { console: [c.left, c.top, c.right, c.bottom], picture: [p.left, p.top, p.right, p.bottom],
+           grid: [g.left, g.right], scrollWidth: document.documentElement.scrollWidth };
+})()`;
+
+function compareGrid(shown, expected) {
+  check(shown.layer === expected.layer, `the grid shows layer ${shown.layer}, the transcript ends with layer ${expected.layer}`);
+  const keys = Object.keys(expected.cells);
+  check(keys.length === 35, `the transcript gives ${keys.length} of the 35 points`);
+  for (const k of keys)
+    check(shown.cells[k] === expected.cells[k], `cell ${k}: the page shows ${shown.cells[k]}, the transcript ${expected.cells[k]}`);
+}
+
+async function typeSession(measured) {
+  const lines = answers.split('\n');
+  if (lines[lines.length - 1] === '') lines.pop();
+  for (const line of lines) {
+    await waitFor(`${STATE} !== 'running' && ${STATE} !== 'starting'`, 120000, 'the program to ask');
+    if ((await evaluate(STATE)) !== 'waiting') break;
+    await evaluate("document.getElementById('answer').focus()");
+    if (line !== '') await send('Input.insertText', { text: line });
+    for (const type of ['keyDown', 'keyUp'])
+      await send('Input.dispatchKeyEvent', { type, key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13,
+                                             nativeVirtualKeyCode: 13, text: type === 'keyDown' ? '\r' : undefined });
+  }
+  const end = await waitFor(`['ended', 'report', 'stopped'].includes(${STATE}) && ${STATE}`, 120000, 'the end');
+  measured.state = end;
+  measured.status = await evaluate("document.getElementById('status').getAttribute('data-status')");
+  const pane = await evaluate(PANE);
+  check(pane.out === transcript.replace(/\r\n/g, '\n'), 'the console pane does not show exactly the transcript');
+  if (pane.out !== transcript.replace(/\r\n/g, '\n')) {
+    const want = transcript.replace(/\r\n/g, '\n');
+    let k = 0;
+    while (k < want.length && pane.out[k] === want[k]) ++k;
+    failures.push(`first difference at character ${k}: page ${JSON.stringify(pane.out.slice(k, k + 60))}, ` +
+                  `transcript ${JSON.stringify(want.slice(k, k + 60))}`);
+  }
+  check(JSON.stringify(pane.echo) === JSON.stringify(lines.map((l) => l + '\n')),
+        `the echoed answers are ${JSON.stringify(pane.echo)}`);
+  compareGrid(await evaluate(GRID), expectedGrid(transcript));
+  const layout = await evaluate(LAYOUT);
+  measured.layout = layout;
+  check(layout.scrollWidth <= width, `the page is ${layout.scrollWidth} px wide in a ${width} px window`);
+  check(layout.grid[1] <= width, `the grid's right edge is at ${layout.grid[1]} px in a ${width} px window`);
+  if (width >= 1400) check(layout.picture[0] >= layout.console[2], 'the picture is not beside the console');
+  else check(layout.picture[1] >= layout.console[3], 'the picture is not below the console');
+  if (screenshot) {
+    await evaluate("document.getElementById('answers-panel').open = false; document.getElementById('console').scrollTop = 1e9");
+    const shot = await send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: false });
+    fs.writeFileSync(screenshot, Buffer.from(shot.data, 'base64'));
+  }
+}
+
+async function longRun(measured) {
+  // Ticks of the page's own timer: the longest gap is how long the page was
+  // unable to handle anything.
+  await evaluate(`window.__gaps = { last: performance.now(), longest: 0 };
+    setInterval(() => { const t = performance.now(); window.__gaps.longest = Math.max(window.__gaps.longest, t - window.__gaps.last); window.__gaps.last = t; }, 10); true`);
+  const start = Date.now();
+  let slowest = 0, polls = 0;
+  for (;;) {
+    const asked = Date.now();
+    const state = await evaluate(STATE);
+    slowest = Math.max(slowest, Date.now() - asked);
+    polls += 1;
+    if (['ended', 'report', 'stopped'].includes(state)) { measured.state = state; break; }
+    if (Date.now() - start > 600000) throw new Error('the long run did not end within 10 minutes');
+    await sleep(100);
+  }
+  measured.seconds = (Date.now() - start) / 1000;
+  measured.slowestAnswerMs = slowest;
+  measured.polls = polls;
+  measured.longestTimerGapMs = await evaluate('window.__gaps.longest');
+  measured.heapBytes = await evaluate('performance.memory ? performance.memory.usedJSHeapSize : 0');
+  const pane = await evaluate(PANE);
+  measured.consoleLines = pane.lines;
+  const grid = await evaluate(GRID);
+  measured.frames = grid.frames;
+  check(slowest < 2000, `the page took ${slowest} ms to answer while the program ran`);
+  check(measured.longestTimerGapMs < 2000, `the page's timer stood still for ${measured.longestTimerGapMs} ms`);
+  check(pane.lines <= 6000, `the console keeps ${pane.lines} lines`);
+  check(grid.frames <= 2000, `the picture keeps ${grid.frames} frames`);
+  check(measured.heapBytes < 150 * 1024 * 1024, `the page's heap is ${measured.heapBytes} bytes`);
+  compareGrid(grid, expectedGrid(transcript));
+}
+
+(async () => {
+  const measured = { mode, width };
+  let code = 0;
+  try {
+    const { targetInfos } = await send('Target.getTargets', {}, null);
+    let target = targetInfos.find((t) => t.type === 'page');
+    if (!target) target = await send('Target.createTarget', { url: 'about:blank' }, null);
+    ({ sessionId } = await send('Target.attachToTarget', { targetId: target.targetId, flatten: true }, null));
+    await send('Emulation.setDeviceMetricsOverride', { width, height: 900, deviceScaleFactor: 1, mobile: false });
+    await send('Page.enable');
+    const url = 'file://' + path.resolve(pagePath) +
+                (mode === 'long' ? '?answers=' + encodeURIComponent(answers) : '');
+    await send('Page.navigate', { url });
+    await waitFor("document.readyState === 'complete' && !!document.getElementById('status')", 30000, 'the page');
+    if (mode === 'long') await longRun(measured); else await typeSession(measured);
+  } catch (e) {
+    failures.push(String(e && e.stack || e));
+  }
+  process.stdout.write(JSON.stringify(measured) + '\n');
+  if (failures.length) {
+    process.stderr.write(failures.slice(0, 40).join('\n') + '\n');
+    if (chromeErrors && failures.some((f) => /timed out|Error/.test(f))) process.stderr.write(chromeErrors.slice(-2000));
+    code = 1;
+  }
+  const gone = new Promise((resolve) => chrome.on('exit', resolve));
+  send('Browser.close', {}, null).catch(() => {});
+  const late = setTimeout(() => chrome.kill('SIGKILL'), 5000);
+  await gone;
+  clearTimeout(late);
+  fs.rmSync(profile, { recursive: true, force: true });
+  process.exit(code);
+})();
