@@ -6,6 +6,9 @@
 //     checks the console pane (the program's bytes, CR LF shown as line ends,
 //     and the echo of each answer), the end status, the grid (the last layer
 //     of the last pass) and the layout at that window width.
+//   node drive_page.js stop <page> <answers> <transcript> <width>
+//     opens the page with ?answers=..., presses Stop while layers are
+//     printed and checks that the program prints nothing more.
 //   node drive_page.js long <page> <answers> <transcript> <width>
 //     opens the page with ?answers=... and checks that the page answers
 //     promptly while the program runs, that what it keeps stays bounded, and
@@ -205,6 +208,19 @@ async function longRun(measured) {
   compareGrid(grid, expectedGrid(transcript));
 }
 
+// Stop while the layers are printed: the status says so and the console
+// gets nothing more.
+async function stopRun(measured) {
+  await waitFor(`document.getElementById('console').textContent.length > 20000`, 60000, 'layers to be printed');
+  await evaluate("document.getElementById('stop').click(); true");
+  const length = await evaluate("document.getElementById('console').textContent.length");
+  await sleep(500);
+  measured.state = await evaluate(STATE);
+  check(measured.state === 'stopped', `the status is ${measured.state} after Stop`);
+  const after = await evaluate("document.getElementById('console').textContent.length");
+  check(after === length, `the console went on from ${length} to ${after} characters after Stop`);
+}
+
 (async () => {
   const measured = { mode, width };
   let code = 0;
@@ -216,10 +232,12 @@ async function longRun(measured) {
     await send('Emulation.setDeviceMetricsOverride', { width, height: 900, deviceScaleFactor: 1, mobile: false });
     await send('Page.enable');
     const url = 'file://' + path.resolve(pagePath) +
-                (mode === 'long' ? '?answers=' + encodeURIComponent(answers) : '');
+                (mode !== 'type' ? '?answers=' + encodeURIComponent(answers) : '');
     await send('Page.navigate', { url });
     await waitFor("document.readyState === 'complete' && !!document.getElementById('status')", 30000, 'the page');
-    if (mode === 'long') await longRun(measured); else await typeSession(measured);
+    if (mode === 'long') await longRun(measured);
+    else if (mode === 'stop') await stopRun(measured);
+    else await typeSession(measured);
   } catch (e) {
     failures.push(String(e && e.stack || e));
   }

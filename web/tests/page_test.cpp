@@ -77,5 +77,14 @@ TEST_F(Page, AHundredThousandLayersLeaveThePageAnsweringWithBoundedMemory) {
   EXPECT_NE(o.out.find("\"state\":\"ended\""), std::string::npos) << o.out;
 }
 
+TEST_F(Page, StopEndsTheRunWithNoFurtherOutput) {
+  ScratchDir dir;
+  write_file(dir.file("answers.txt"), "1 1\n0\n0\n0\n100\nY\nY\n100000\nD\n");
+  write_file(dir.file("transcript.txt"), "");
+  const Outcome o = drive("stop", dir, 1400);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("\"state\":\"stopped\""), std::string::npos) << o.out;
+}
+
 }  // namespace
 }  // namespace laplace::web::testing
