@@ -468,15 +468,7 @@ TEST(FillingFileSystem, TheRecordThatDoesNotFitIs6422AndTheFileKeepsWhatFitted) 
   ASSERT_EQ(why, "") << "no small file system here";
   // All boundary values 0, so that every record of the 300 layers is known:
   // far more than 64 KiB.
-  const std::string zero = "0.000000E+00";
-  Records records = set_up(zero.c_str(), zero.c_str(), zero.c_str(), zero.c_str());
-  records += continue_yes();
-  records += initial_report(zero.c_str());
-  records += continue_yes();
-  records.push_back(COUNT);
-  const std::vector<const char*> zeros(15, zero.c_str());
-  for (int n = 2; n <= 300; ++n) records += layer(n, zeros);
-  const std::string expected = bytes(records);
+  const std::string expected = zero_run(300);
 
   // The output file goes where the test runner makes its files.
   const char* old = std::getenv("TMPDIR");

@@ -48,15 +48,7 @@ struct RunFiles {
 TEST(FileSizeLimit, IsAFullDeviceAndTheFileKeepsWhatFitted) {
   // All boundary values 0, so that every record of the 300 layers is known:
   // far more than the 16 KiB the file may grow to.
-  const std::string zero = "0.000000E+00";
-  Records records = set_up(zero.c_str(), zero.c_str(), zero.c_str(), zero.c_str());
-  records += continue_yes();
-  records += initial_report(zero.c_str());
-  records += continue_yes();
-  records.push_back(COUNT);
-  const std::vector<const char*> zeros(15, zero.c_str());
-  for (int n = 2; n <= 300; ++n) records += layer(n, zeros);
-  const std::string expected = bytes(records);
+  const std::string expected = zero_run(300);
 
   RunFiles files("1 1\n0\n0\n0\n0\nY\nY\n300\nD\n");
   const int status = run_shell("ulimit -f 16; \"$LAPLACE\"" + files.redirections());

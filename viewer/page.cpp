@@ -59,6 +59,20 @@ void append_json_number(std::string& out, double value) {
 
 void append_json_integer(std::string& out, std::int64_t value) { out += std::to_string(value); }
 
+// `items` as a JSON array, each written by `put(item)`, with `separator`
+// between them.
+template <class Items, class Put>
+void append_json_array(std::string& out, const Items& items, Put put, const char* separator = ",") {
+  out += '[';
+  bool first = true;
+  for (const auto& item : items) {
+    if (!first) out += separator;
+    first = false;
+    put(item);
+  }
+  out += ']';
+}
+
 std::string with_commas(std::int64_t value) {
   std::string digits = std::to_string(value < 0 ? -value : value);
   std::string out;
@@ -142,49 +156,31 @@ void append_pass(std::string& out, const Pass& p, const PageOptions& options) {
   out += ",\"stride\":";
   append_json_integer(out, p.stride);
 
-  out += ",\n\"start\":[";
-  for (std::size_t k = 0; k < p.start.size(); ++k) {
-    if (k > 0) out += ',';
-    append_json_string(out, p.start[k].text);
-  }
-  out += "]";
-
-  out += ",\n\"frameLayers\":[";
-  for (std::size_t k = 0; k < p.frames.size(); ++k) {
-    if (k > 0) out += ',';
-    append_json_integer(out, p.frames[k].layer);
-  }
-  out += "],\n\"frameChanges\":[";
-  for (std::size_t k = 0; k < p.frames.size(); ++k) {
-    if (k > 0) out += ',';
-    const Frame& f = p.frames[k];
+  const auto text_of = [&out](const auto& field) { append_json_string(out, field.text); };
+  out += ",\n\"start\":";
+  append_json_array(out, p.start, text_of);
+  out += ",\n\"frameLayers\":";
+  append_json_array(out, p.frames, [&out](const Frame& f) { append_json_integer(out, f.layer); });
+  out += ",\n\"frameChanges\":";
+  append_json_array(out, p.frames, [&](const Frame& f) {
     const std::int64_t index = f.layer - 2;
     if (f.points == INTERIOR_POINTS && index >= 0 && static_cast<std::size_t>(index) < p.changes.size())
       append_json_number(out, p.changes[static_cast<std::size_t>(index)]);
     else
       out += "null";
-  }
-  out += "],\n\"frames\":[";
-  for (std::size_t k = 0; k < p.frames.size(); ++k) {
-    out += k > 0 ? ",\n[" : "\n[";
-    const Frame& f = p.frames[k];
-    for (std::size_t q = 0; q < f.interior.size(); ++q) {
-      if (q > 0) out += ',';
-      append_json_string(out, f.interior[q].text);
-    }
-    out += ']';
-  }
-  out += "],\n\"changeLayers\":[";
-  for (std::size_t k = 0; k < plotted.size(); ++k) {
-    if (k > 0) out += ',';
-    append_json_integer(out, static_cast<std::int64_t>(plotted[k]) + 2);
-  }
-  out += "],\n\"changes\":[";
-  for (std::size_t k = 0; k < plotted.size(); ++k) {
-    if (k > 0) out += ',';
-    append_json_number(out, p.changes[plotted[k]]);
-  }
-  out += "],\n\"changeCount\":";
+  });
+  out += ",\n\"frames\":";
+  append_json_array(out, p.frames, [&](const Frame& f) {
+    out += '\n';
+    append_json_array(out, f.interior, text_of);
+  });
+  out += ",\n\"changeLayers\":";
+  append_json_array(out, plotted, [&out](std::size_t k) {
+    append_json_integer(out, static_cast<std::int64_t>(k) + 2);
+  });
+  out += ",\n\"changes\":";
+  append_json_array(out, plotted, [&](std::size_t k) { append_json_number(out, p.changes[k]); });
+  out += ",\n\"changeCount\":";
   append_json_integer(out, static_cast<std::int64_t>(p.changes.size()));
   out += ",\"lastChange\":";
   if (p.changes.empty()) out += "null";
@@ -209,13 +205,10 @@ void append_pass(std::string& out, const Pass& p, const PageOptions& options) {
   } else {
     out += "null";
   }
-  out += ",\n\"notes\":[";
-  const std::vector<std::string> notes = pass_notes(p, plotted.size());
-  for (std::size_t k = 0; k < notes.size(); ++k) {
-    if (k > 0) out += ',';
-    append_json_string(out, notes[k]);
-  }
-  out += "]}";
+  out += ",\n\"notes\":";
+  append_json_array(out, pass_notes(p, plotted.size()),
+                    [&out](const std::string& note) { append_json_string(out, note); });
+  out += '}';
 }
 
 std::string run_data(const Run& run, const PageOptions& options) {
@@ -243,18 +236,14 @@ std::string run_data(const Run& run, const PageOptions& options) {
   } else {
     out += "null";
   }
-  out += ",\"lastSetup\":[";
-  for (std::size_t k = 0; k < run.last_setup.size(); ++k) {
-    if (k > 0) out += ',';
-    append_json_string(out, run.last_setup[k].text);
-  }
-  out += ']';
-  out += ",\"passes\":[\n";
-  for (std::size_t k = 0; k < run.passes.size(); ++k) {
-    if (k > 0) out += ",\n";
-    append_pass(out, run.passes[k], options);
-  }
-  out += "]}";
+  out += ",\"lastSetup\":";
+  append_json_array(out, run.last_setup, [&out](const auto& field) { append_json_string(out, field.text); });
+  out += ",\"passes\":";
+  append_json_array(out, run.passes, [&](const Pass& pass) {
+    out += '\n';
+    append_pass(out, pass, options);
+  });
+  out += '}';
   return out;
 }
 

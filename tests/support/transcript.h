@@ -153,4 +153,14 @@ inline std::string bytes(const Records& records) {
   return out;
 }
 
+// Every boundary value 0, computed to `last_layer`: a long run whose every
+// record is known without computing it.
+inline std::string zero_run(int last_layer) {
+  const std::string zero = "0.000000E+00";
+  Records records = up_to_count(zero.c_str(), zero.c_str(), zero.c_str(), zero.c_str(), zero.c_str());
+  const std::vector<const char*> zeros(15, zero.c_str());
+  for (int n = 2; n <= last_layer; ++n) records += layer(n, zeros);
+  return bytes(records);
+}
+
 }  // namespace laplace::testing::dialogue
