@@ -372,7 +372,7 @@ var LaplaceView = (function () {
       ? group(passes.length) + (passes.length === 1 ? ' pass' : ' passes') + ' of the sweeps from ' +
         group(data.setups) + (data.setups === 1 ? ' set-up' : ' set-ups') + ', ' + group(data.lines) + ' lines.'
       : 'No sweeps; ' + group(data.lines) + ' lines.';
-    el('ending').textContent = 'End of the transcript: ' + data.ending;
+    el('ending').textContent = data.endingText || 'End of the transcript: ' + data.ending;
     el('ending').setAttribute('data-kind', data.endingKind || '');
     var report = el('report');
     report.hidden = !data.report;
@@ -392,7 +392,9 @@ var LaplaceView = (function () {
     measurePlot();
   }
 
-  function refresh() {
+  // Draws `run` (or the run last given) again, after it has grown or changed.
+  function refresh(run) {
+    if (run) data = run;
     prepare();
     select(state.pass, state.frame, false);
   }
@@ -423,7 +425,8 @@ var LaplaceView = (function () {
       select(state.pass, nearestFrame(passes[state.pass], Math.round(layer)), true);
     });
     document.addEventListener('keydown', function (e) {
-      if (e.target && (e.target.tagName === 'SELECT' || e.target.tagName === 'INPUT')) return;
+      var t = e.target;
+      if (t && (t.tagName === 'SELECT' || t.tagName === 'INPUT' || t.tagName === 'TEXTAREA' || t.isContentEditable)) return;
       if (e.key === 'ArrowLeft') step(-1);
       else if (e.key === 'ArrowRight') step(1);
       else if (e.key === 'Home') step(-Infinity);

@@ -89,23 +89,17 @@
   };
 
   // ---- the picture ---------------------------------------------------------
-  var shown = null, view = null, lastDraw = 0;
+  var view = null, lastDraw = 0;
   function draw(session) {
     lastDraw = now();
     var run = session.live.view(session.ending(), session.endingKind());
-    if (!shown) {
-      shown = run;
-      view = LaplaceView.create(shown);
-    } else {
-      // The drawing keeps the object it was given: refresh it in place.
-      Object.keys(run).forEach(function (k) { shown[k] = run[k]; });
-      view.refresh();
-    }
+    run.endingText = session.ending();
+    if (!view) view = LaplaceView.create(run);
+    else view.refresh(run);
     if (session.state !== 'ended' || session.follow) {
       var at = session.live.latest();
       view.select(at.pass, at.frame);
     }
-    el('ending').textContent = session.ending();
   }
 
   // ---- one run of the program ------------------------------------------------
@@ -255,14 +249,12 @@
     if (session && session.active()) session.type(typed);
   });
   el('answer').addEventListener('keydown', function (e) {
-    e.stopPropagation();  // the arrows move the cursor here, not the picture's layer
     var input = el('answer');
     if (e.ctrlKey && (e.key === 'c' || e.key === 'C') && input.selectionStart === input.selectionEnd) {
       e.preventDefault();
       if (session) session.stop();
     }
   });
-  el('answers-box').addEventListener('keydown', function (e) { e.stopPropagation(); });
   el('stop').addEventListener('click', function () { if (session) session.stop(); });
   el('restart').addEventListener('click', function () { start([]); });
   el('run-answers').addEventListener('click', function () { start(answerLines(el('answers-box').value)); });
