@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console_io/uint128.h"
+
 namespace laplace::console_io {
 
-__extension__ typedef unsigned __int128 Uint128;
 
 inline constexpr int MAX_SIGNIFICANT_DIGITS = 24;  // digits after these take no part
 inline constexpr int EXPONENT_CAP = 5200;          // larger exponent magnitudes count as 5201

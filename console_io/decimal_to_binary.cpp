@@ -1,5 +1,6 @@
 #include "console_io/decimal_to_binary.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -84,7 +85,9 @@ struct BigUnsigned {
   // The 64 bits from the top bit down (the value is at least 2^63), and
   // whether any bit below them is set.
   std::uint64_t top64(bool& sticky) const {
-    const int low = bits() - 64;
+    // Never below 0, as the value has 64 bits at least; the bound spares a
+    // compiler that cannot see it a warning of an index below the array.
+    const int low = std::max(bits() - 64, 0);
     const int w = low / 64;
     const int b = low % 64;
     std::uint64_t m = at(w) >> b;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console_io/digit_pairs.h"
+#include "console_io/uint128.h"
 
 // Exact integer arithmetic throughout: no floating-point operation, no
 // library formatting, no locale and no dependence on the rounding mode.
@@ -22,8 +23,6 @@
 namespace laplace::console_io {
 
 namespace {
-
-__extension__ typedef unsigned __int128 Uint128;
 
 constexpr std::uint64_t TEN_TO_18 = 1'000'000'000'000'000'000ULL;
 
