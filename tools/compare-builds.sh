@@ -1,47 +1,70 @@
 #!/usr/bin/env bash
-# Builds the program four ways (GCC and Clang, for x86-64 and for aarch64),
-# runs every scripted session of tests/sessions through each build (the
-# aarch64 ones under qemu-aarch64), and fails unless standard output,
-# standard error and the exit status are identical byte for byte.
+# Builds the program eight ways (GCC and Clang for x86-64 and for aarch64;
+# GCC for i686 with SSE2 arithmetic, for big-endian s390x and for riscv64;
+# MinGW-w64 GCC for Windows x86-64), runs every scripted session of
+# tests/sessions through each build (the emulated ones under qemu-user, the
+# Windows one under Wine; i686 runs directly when the kernel can, else under
+# qemu-i386), and fails unless standard output, standard error and the exit
+# status are identical byte for byte, naming the session and the builds.
 #
 # It also fails unless the solver, the console I/O and the run-time are
 # compiled with -ffp-contract=off and their object files hold no fused
 # multiply-add instruction: those round once where the program must round
 # twice.
 #
-# Usage: tools/compare-builds.sh [--suite BUILD]...
-#   BUILD is gcc-x86_64, clang-x86_64, gcc-aarch64, clang-aarch64 or all:
-#   also builds that build's test suite and runs it (under the emulator for
-#   aarch64).
+# Usage: tools/compare-builds.sh [--suite BUILD]... [--except BUILD]...
+#   --suite BUILD: BUILD is gcc-x86_64, clang-x86_64, gcc-aarch64,
+#     clang-aarch64 or all (of these four): also builds that build's test
+#     suite and runs it (under the emulator for aarch64). The other builds
+#     make the program alone.
+#   --except BUILD: leaves that build out of the comparison (never the
+#     reference, gcc-x86_64).
 #
 # Builds go to build/cross-<BUILD>, GoogleTest for aarch64 to
-# build/cross-googletest-aarch64, the session outputs to build/cross-sessions.
+# build/cross-googletest-aarch64, the session outputs to build/cross-sessions,
+# Wine's prefix to build/cross-mingw-x86_64/wineprefix.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-builds=(gcc-x86_64 clang-x86_64 gcc-aarch64 clang-aarch64)
+builds=(gcc-x86_64 clang-x86_64 gcc-aarch64 clang-aarch64 gcc-i686 gcc-s390x gcc-riscv64 mingw-x86_64)
+suite_builds=(gcc-x86_64 clang-x86_64 gcc-aarch64 clang-aarch64)
 reference=gcc-x86_64
 jobs=2
-toolchain="$top/cmake/aarch64-linux-gnu.cmake"
 qemu=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+aarch64_toolchain="$top/cmake/aarch64-linux-gnu.cmake"
 
 declare -A suite=()
+declare -A excepted=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --suite)
       [ $# -ge 2 ] || { echo "--suite needs a build name" >&2; exit 2; }
       if [ "$2" = all ]; then
-        for b in "${builds[@]}"; do suite[$b]=1; done
-      elif [[ " ${builds[*]} " == *" $2 "* ]]; then
+        for b in "${suite_builds[@]}"; do suite[$b]=1; done
+      elif [[ " ${suite_builds[*]} " == *" $2 "* ]]; then
         suite[$2]=1
       else
-        echo "unknown build: $2 (one of: ${builds[*]} all)" >&2
+        echo "no test suite for build: $2 (one of: ${suite_builds[*]} all)" >&2
         exit 2
       fi
       shift 2 ;;
-    -h|--help) sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --except)
+      [ $# -ge 2 ] || { echo "--except needs a build name" >&2; exit 2; }
+      if [ "$2" = "$reference" ] || [[ " ${builds[*]} " != *" $2 "* ]]; then
+        echo "cannot leave out: $2 (one of: ${builds[*]}, not $reference)" >&2
+        exit 2
+      fi
+      excepted[$2]=1
+      shift 2 ;;
+    -h|--help) sed -n '2,25p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
+if [ ${#excepted[@]} -gt 0 ]; then
+  kept=()
+  for b in "${builds[@]}"; do [ -n "${excepted[$b]:-}" ] || kept+=("$b"); done
+  builds=("${kept[@]}")
+  echo "-- left out of the comparison: ${!excepted[*]}"
+fi
 
 "$top/scripts/install-deps.sh" </dev/null
 
@@ -63,8 +86,66 @@ arch_of() { echo "${1#*-}"; }
 compiler_of() {
   case "$1" in
     gcc-x86_64) echo g++ ;;
-    gcc-aarch64) echo aarch64-linux-gnu-g++ ;;
+    gcc-*) echo "$(arch_of "$1")-linux-gnu-g++" ;;
+    mingw-x86_64) echo x86_64-w64-mingw32-g++-posix ;;
     clang-*) echo clang++ ;;  # the toolchain file gives it the target
+  esac
+}
+# The toolchain file of a cross build (none for the native ones).
+toolchain_of() {
+  case "$1" in
+    gcc-x86_64|clang-x86_64) ;;
+    mingw-x86_64) echo "$top/cmake/x86_64-w64-mingw32.cmake" ;;
+    *) echo "$top/cmake/$(arch_of "$1")-linux-gnu.cmake" ;;
+  esac
+}
+# The instruction set of a build, for the disassembly check.
+isa_of() {
+  case "$1" in
+    mingw-x86_64) echo x86_64 ;;
+    gcc-i686) echo i686 ;;
+    *) arch_of "$1" ;;
+  esac
+}
+# The object-file and program names of a build.
+object_suffix() { case "$1" in mingw-*) echo .obj ;; *) echo .o ;; esac; }
+program_of() { case "$1" in mingw-*) echo app/laplace.exe ;; *) echo app/laplace ;; esac; }
+
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine || echo wine64)
+wineserver=/usr/lib/wine/wineserver
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo wineserver)
+export WINEDEBUG=-all
+export WINEPREFIX="$top/build/cross-mingw-x86_64/wineprefix"
+
+# Wine makes its prefix at the first start and says so on standard error;
+# that happens here, once, before any session runs.
+prepare_wine() {
+  quietly "$wine" wineboot --init
+  "$wineserver" -w
+}
+
+# An i686 program runs directly on an x86-64 kernel that has 32-bit
+# support, else under qemu-i386.
+i686_runner=()
+choose_i686_runner() {
+  local status=0
+  "$(dir_of gcc-i686)/app/laplace" </dev/null >/dev/null 2>&1 || status=$?
+  if [ $status -ge 126 ] && [ $status -le 127 ]; then
+    i686_runner=(qemu-i386)
+  else
+    i686_runner=()
+  fi
+}
+
+# The command that runs a build's program.
+runner_of() {
+  case "$1" in
+    *-aarch64) printf '%s\n' "${qemu[@]}" ;;
+    gcc-s390x) printf '%s\n' qemu-s390x -L /usr/s390x-linux-gnu ;;
+    gcc-riscv64) printf '%s\n' qemu-riscv64 -L /usr/riscv64-linux-gnu ;;
+    gcc-i686) [ ${#i686_runner[@]} -eq 0 ] || printf '%s\n' "${i686_runner[@]}" ;;
+    mingw-x86_64) printf '%s\n' "$wine" ;;
   esac
 }
 
@@ -77,7 +158,7 @@ build_googletest() {
   [ -f "$googletest_config/GTestConfig.cmake" ] && return 0
   echo "-- GoogleTest for aarch64"
   quietly cmake -S /usr/src/googletest -B "$googletest_dir" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$aarch64_toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$googletest_dir/install"
   quietly cmake --build "$googletest_dir" --target install -j "$jobs"
 }
@@ -93,8 +174,10 @@ configure_and_build() {
   # The build type of the package and of the test command.
   local args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAPLACE_WERROR=ON -DLAPLACE_TESTS=$tests
               -DCMAKE_CXX_COMPILER="$(compiler_of "$build")")
+  local toolchain
+  toolchain=$(toolchain_of "$build")
+  [ -z "$toolchain" ] || args+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
   if [ "$arch" = aarch64 ]; then
-    args+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
     if [ $tests = ON ]; then
       build_googletest
       args+=(-DGTest_DIR="$googletest_config")
@@ -109,49 +192,59 @@ configure_and_build() {
 fused_pattern() {
   case "$1" in
     aarch64) echo '[[:space:]](fmadd|fmsub|fnmadd|fnmsub|fmla|fmls)[[:space:]]' ;;
-    x86_64) echo '[[:space:]]v?fn?m(add|sub|addsub|subadd)[0-9]*[ps][sd][[:space:]]' ;;
+    x86_64|i686) echo '[[:space:]]v?fn?m(add|sub|addsub|subadd)[0-9]*[ps][sd][[:space:]]' ;;
+    # Scalar (madbr, msebr, ...) and vector (vfmadb, wfmsdb, vfnma, ...) forms.
+    s390x) echo '[[:space:]](m[as][de]br?|[vw]fn?m[as][sd]b)[[:space:]]' ;;
+    riscv64) echo '[[:space:]]f(n?m(add|sub))\.[sd][[:space:]]' ;;
   esac
 }
-objdump_of() { case "$1" in aarch64) echo aarch64-linux-gnu-objdump ;; x86_64) echo objdump ;; esac; }
+objdump_of() {
+  case "$1" in
+    gcc-x86_64|clang-x86_64) echo objdump ;;
+    mingw-x86_64) echo x86_64-w64-mingw32-objdump ;;
+    *) echo "$(arch_of "$1")-linux-gnu-objdump" ;;
+  esac
+}
 
-# Whether `objdump -d` shows a fused instruction in an object file (a failing
-# objdump ends the script).
+# Whether `objdump -d` shows a fused instruction in an object file of a
+# build (a failing objdump ends the script).
 has_fused() {
   local listing
   listing=$("$(objdump_of "$1")" -d "$2") || { echo "FAIL: cannot disassemble $2" >&2; exit 1; }
-  grep -Eq "$(fused_pattern "$1")" <<<"$listing"
+  grep -Eq "$(fused_pattern "$(isa_of "$1")")" <<<"$listing"
 }
 
 # The check must be able to see what it looks for: a*b+c compiled with
 # contraction allowed has to show a fused instruction (on x86-64 only where
 # FMA is enabled).
 check_fused_detection() {
-  local tmp arch ok=1
+  local tmp build ok=1 flags
   tmp=$(mktemp -d)
   printf 'double f(double a, double b, double c) { return a * b + c; }\n' >"$tmp/fma.cpp"
-  aarch64-linux-gnu-g++ -O2 -ffp-contract=fast -c "$tmp/fma.cpp" -o "$tmp/aarch64.o"
-  g++ -O2 -mfma -ffp-contract=fast -c "$tmp/fma.cpp" -o "$tmp/x86_64.o"
-  for arch in aarch64 x86_64; do
-    has_fused $arch "$tmp/$arch.o" || ok=0
+  for build in "${builds[@]}"; do
+    [[ $build == clang-* ]] && continue  # the same instruction sets as GCC's
+    flags=(-O2 -ffp-contract=fast)
+    case "$(isa_of "$build")" in x86_64) flags+=(-mfma) ;; i686) flags+=(-mfma -mfpmath=sse) ;; esac
+    "$(compiler_of "$build")" "${flags[@]}" -c "$tmp/fma.cpp" -o "$tmp/$build.o"
+    if ! has_fused "$build" "$tmp/$build.o"; then
+      echo "FAIL: the fused multiply-add check does not recognise a fused instruction of $build" >&2
+      ok=0
+    fi
   done
   rm -rf "$tmp"
-  if [ $ok = 0 ]; then
-    echo "FAIL: the fused multiply-add check does not recognise a fused instruction" >&2
-    exit 1
-  fi
+  [ $ok = 1 ] || exit 1
 }
 
 check_no_fused() {
-  local build=$1 dir arch found=0 objects
+  local build=$1 dir found=0 objects
   dir=$(dir_of "$build")
-  arch=$(arch_of "$build")
-  mapfile -t objects < <(find "$dir/solver" "$dir/console_io" "$dir/runtime" -name '*.o' | sort)
+  mapfile -t objects < <(find "$dir/solver" "$dir/console_io" "$dir/runtime" -name "*$(object_suffix "$build")" | sort)
   if [ ${#objects[@]} -eq 0 ]; then
     echo "FAIL: $build: no object files found to check" >&2
     exit 1
   fi
   for o in "${objects[@]}"; do
-    if has_fused "$arch" "$o"; then
+    if has_fused "$build" "$o"; then
       echo "FAIL: $build: ${o#"$dir"/} holds fused multiply-add instructions" >&2
       found=1
     fi
@@ -164,7 +257,7 @@ check_no_fused() {
 check_contract_flag() {
   local build=$1 dir commands line last seen=0 bad=0
   dir=$(dir_of "$build")
-  commands=$(ninja -C "$dir" -t commands app/laplace)
+  commands=$(ninja -C "$dir" -t commands "$(program_of "$build")")
   while IFS= read -r line; do
     case "$line" in
       *" -c "*/solver/*.cpp|*" -c "*/console_io/*.cpp|*" -c "*/runtime/*.cpp) ;;
@@ -216,16 +309,20 @@ sessions=("$top"/tests/sessions/*.txt)
 out_root="$top/build/cross-sessions"
 
 run_sessions() {
-  local build=$1 dir out runner=()
+  local build=$1 dir out program runner=()
   dir=$(dir_of "$build")
+  program="$dir/$(program_of "$build")"
   out="$out_root/$build"
   rm -rf "$out"
   mkdir -p "$out"
-  [ "$(arch_of "$build")" = aarch64 ] && runner=("${qemu[@]}")
+  [ "$build" = gcc-i686 ] && choose_i686_runner
+  [ "$build" = mingw-x86_64 ] && prepare_wine
+  mapfile -t runner < <(runner_of "$build")
+  [ "$build" = gcc-i686 ] && echo "   i686 runs ${runner[*]:-directly}"
   for s in "${sessions[@]}"; do
     local name status=0
     name=$(basename "$s" .txt)
-    "${runner[@]}" "$dir/app/laplace" <"$s" >"$out/$name.out" 2>"$out/$name.err" || status=$?
+    "${runner[@]}" "$program" <"$s" >"$out/$name.out" 2>"$out/$name.err" || status=$?
     echo "$status" >"$out/$name.status"
   done
 }
