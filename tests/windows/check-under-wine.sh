@@ -12,10 +12,11 @@
 # input from a file: the output depends only on the bytes of the input.
 #
 # Usage: tests/windows/check-under-wine.sh LINUX_PROGRAM WINDOWS_PROGRAM
-#   Wine's prefix goes beside the Windows program (../wineprefix), the
-#   outputs to a temporary folder that is removed unless a case fails.
+#   Wine's prefix is $WINEPREFIX, else beside the Windows program
+#   (../wineprefix); the outputs go to a temporary folder that is removed
+#   unless a case fails.
 set -euo pipefail
-[ $# -eq 2 ] || { sed -n '2,16p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+[ $# -eq 2 ] || { sed -n '2,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 linux=$(realpath "$1")
 windows=$(realpath "$2")
@@ -28,7 +29,7 @@ wineserver=/usr/lib/wine/wineserver
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 export WINEDEBUG=-all
 export WINEPREFIX
-WINEPREFIX=$(dirname "$(dirname "$windows")")/wineprefix
+WINEPREFIX=${WINEPREFIX:-$(dirname "$(dirname "$windows")")/wineprefix}
 
 work=$(mktemp -d)
 # One Wine server for every run, started apart from our output (a server
