@@ -61,9 +61,10 @@ TEST(FileSizeLimit, IsAFullDeviceAndTheFileKeepsWhatFitted) {
   EXPECT_EQ(out, expected.substr(0, out.size()));
 }
 
-// Under AddressSanitizer the program reserves terabytes of shadow memory, so
-// a memory limit says nothing about the program itself there.
-#ifndef LAPLACE_SANITIZED
+// Under AddressSanitizer the program reserves terabytes of shadow memory, and
+// under an emulator the limit is the emulator's: there a memory limit says
+// nothing about the program itself.
+#if !defined(LAPLACE_SANITIZED) && !defined(LAPLACE_EMULATED)
 TEST(MemoryLimit, StartUpEitherRunsOrFailsCleanlyNeverAborts) {
   // From below what the system's loader needs to well above what the program
   // needs, in steps finer than a page table's worth.
