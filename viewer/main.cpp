@@ -94,6 +94,7 @@ std::string display_name(const std::string& path) {
 // stream, or nullptr after naming the failure on standard error.
 std::istream* open_input(const std::string& path, std::ifstream& file) {
   if (path == "-") {
+    laplace::view::read_standard_input_as_bytes();
     std::ios::sync_with_stdio(false);
     return &std::cin;
   }

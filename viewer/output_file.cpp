@@ -58,4 +58,7 @@ std::string write_whole_file(const std::string& path, std::string_view content) 
   return {};
 }
 
+// Standard input is never translated here.
+void read_standard_input_as_bytes() {}
+
 }  // namespace laplace::view

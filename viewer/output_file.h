@@ -12,4 +12,8 @@ namespace laplace::view {
 // on success, else what went wrong; the target is then untouched.
 std::string write_whole_file(const std::string& path, std::string_view content);
 
+// Makes standard input deliver its bytes untranslated, as files are read:
+// CR LF stays CR LF on every system.
+void read_standard_input_as_bytes();
+
 }  // namespace laplace::view

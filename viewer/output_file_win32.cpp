@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+
 #include <string>
 
 namespace laplace::view {
@@ -74,5 +78,7 @@ std::string write_whole_file(const std::string& path, std::string_view content) 
   }
   return {};
 }
+
+void read_standard_input_as_bytes() { (void)::_setmode(::_fileno(stdin), _O_BINARY); }
 
 }  // namespace laplace::view
