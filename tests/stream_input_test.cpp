@@ -138,6 +138,17 @@ TEST(StreamOfLines, FileSizesAroundARecordWithoutAFinalLineEnd) {
   }
 }
 
+TEST(StreamOfLines, CtrlZLineFromAFileAndFromAPipe) {
+  Records r = set_up("0.000000E+00", "0.000000E+00", "0.000000E+00", "100.000000");
+  r += continue_no();
+  for (const Source source : {Source::file, Source::pipe}) {
+    const RunResult run = run_program("1 1\r\n0\r\n0\r\n0\r\n100\r\nY\x1a\r\nY\r\n", {source, Sink::pipe});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.out, bytes(r));
+    expect_report(run.err, "\r\nrun-time error F6501: READ(CON)\r\n- ");
+  }
+}
+
 // Through a real pipe, fed in pieces.
 
 TEST(PipeInPieces, EveryPieceSizeWithPausesGivesTheFilesBytes) {
