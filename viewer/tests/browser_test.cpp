@@ -113,6 +113,28 @@ std::string measured_text(const std::string& dom) {
   return dom.substr(from, dom.find("</pre>", from) - from);
 }
 
+// Every cell of the page's grid, as the page measured it at `width` px,
+// inside the window with nothing to scroll sideways; the edge cells' colour
+// stops inside their dashed border.
+void expect_grid_in_window(const std::string& dom, int width) {
+  std::istringstream measured(measured_text(dom));
+  std::string kind;
+  int window = 0, scroll = 0, cells = 0;
+  ASSERT_TRUE(measured >> kind >> window >> scroll && kind == "window") << dom.substr(0, 2000);
+  EXPECT_EQ(window, width);
+  EXPECT_LE(scroll, window);
+  for (int col, row, left, right; measured >> kind && kind == "cell";) {
+    std::string clip;
+    measured >> col >> row >> left >> right >> clip;
+    ++cells;
+    EXPECT_GE(left, 0) << col << "," << row;
+    EXPECT_LE(right, window) << col << "," << row;
+    const bool edge = col == 1 || col == 7 || row == 1 || row == 5;
+    EXPECT_EQ(clip, edge ? "padding-box" : "border-box") << col << "," << row;
+  }
+  EXPECT_EQ(cells, 35);
+}
+
 TEST_F(Browser, OpensAtALayerAndShowsTheTranscriptsValues) {
   ScratchDir dir;
   const std::string transcript = run_laplace("1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 0.5\nD\n");
@@ -138,24 +160,7 @@ TEST_F(Browser, OpensAtALayerAndShowsTheTranscriptsValues) {
                   "&layer=" + std::to_string(v.layer));
     const Outcome o = run(cmd);
     ASSERT_EQ(o.status, 0) << o.err;
-    // Every cell inside the window, nothing to scroll sideways; the edge
-    // cells' colour stops inside their dashed border.
-    std::istringstream measured(measured_text(o.out));
-    std::string kind;
-    int window = 0, scroll = 0, cells = 0;
-    ASSERT_TRUE(measured >> kind >> window >> scroll && kind == "window") << o.out.substr(0, 2000);
-    EXPECT_EQ(window, width);
-    EXPECT_LE(scroll, window);
-    for (int col, row, left, right; measured >> kind && kind == "cell";) {
-      std::string clip;
-      measured >> col >> row >> left >> right >> clip;
-      ++cells;
-      EXPECT_GE(left, 0) << col << "," << row;
-      EXPECT_LE(right, window) << col << "," << row;
-      const bool edge = col == 1 || col == 7 || row == 1 || row == 5;
-      EXPECT_EQ(clip, edge ? "padding-box" : "border-box") << col << "," << row;
-    }
-    EXPECT_EQ(cells, 35);
+    expect_grid_in_window(o.out, width);
     EXPECT_NE(o.out.find("data-pass=\"" + std::to_string(v.pass) + "\" data-layer=\"" + std::to_string(v.layer) + "\""),
               std::string::npos);
     const Cells shown = cells_in(o.out);
@@ -177,6 +182,28 @@ TEST_F(Browser, OpensAtALayerAndShowsTheTranscriptsValues) {
   const std::string png = read_file(LAPLACE_VIEW_SCREENSHOT);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_GT(png.size(), 20000u);  // a drawn page, not an empty one
+}
+
+TEST_F(Browser, TheWidestNumbersFitANarrowWindow) {
+  // Fifteen characters in every cell: -9999999.000000.
+  ScratchDir dir;
+  const std::string transcript = run_laplace("1 1\n-9999999\n-9999999\n-9999999\n-9999999\nY\nY\n2\nD\n");
+  ASSERT_NE(transcript.find("-9999999.000000"), std::string::npos);
+  write_file(dir.file("run.txt"), transcript);
+  const Outcome made = run({view_program(), dir.file("run.txt"), dir.file("page.html")});
+  ASSERT_EQ(made.status, 0) << made.err;
+  write_file(dir.file("measured.html"), measured_page(read_file(dir.file("page.html"))));
+  for (const int width : {1400, 800}) {
+    SCOPED_TRACE(std::to_string(width) + " px");
+    std::vector<std::string> cmd = browser_command(dir);
+    cmd.push_back("--window-size=" + std::to_string(width) + ",900");
+    cmd.push_back("--dump-dom");
+    cmd.push_back("file://" + dir.file("measured.html") + "#pass=1&layer=2");
+    const Outcome o = run(cmd);
+    ASSERT_EQ(o.status, 0) << o.err;
+    expect_grid_in_window(o.out, width);
+    for (const auto& [point, text] : cells_in(o.out)) EXPECT_EQ(text, "-9999999.000000") << point.first;
+  }
 }
 
 TEST_F(Browser, LogPlotMarksTheBreakAboveItsZeroRow) {
