@@ -1,4 +1,5 @@
-# The common part of the Linux cross toolchain files (i686, s390x, riscv64):
+# The common part of the Linux cross toolchain files (aarch64, i686, s390x,
+# riscv64):
 # Debian's cross compiler for LAPLACE_CROSS_TRIPLE, the target's root under
 # /usr/<triple>, static executables and qemu-user as the emulator.
 #
@@ -6,7 +7,7 @@
 # LAPLACE_QEMU (the name of qemu-user's runner for the target).
 set(CMAKE_SYSTEM_NAME Linux)
 
-set(LAPLACE_CROSS_ROOT /usr/${LAPLACE_CROSS_TRIPLE})
+include(${CMAKE_CURRENT_LIST_DIR}/cross-root.cmake)
 
 if(NOT CMAKE_CXX_COMPILER)
   set(CMAKE_CXX_COMPILER ${LAPLACE_CROSS_TRIPLE}-g++)
@@ -17,15 +18,6 @@ endif()
 # Used by Clang only (--target=); GCC is a cross compiler by itself.
 set(CMAKE_CXX_COMPILER_TARGET ${LAPLACE_CROSS_TRIPLE})
 set(CMAKE_C_COMPILER_TARGET ${LAPLACE_CROSS_TRIPLE})
-
-set(CMAKE_FIND_ROOT_PATH ${LAPLACE_CROSS_ROOT})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Static, so that qemu-user runs the programs without the target's loader.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 find_program(LAPLACE_QEMU_RUNNER ${LAPLACE_QEMU} REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${LAPLACE_QEMU_RUNNER} -L ${LAPLACE_CROSS_ROOT})

@@ -13,7 +13,7 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
 
 set(LAPLACE_CROSS_TRIPLE x86_64-w64-mingw32)
-set(LAPLACE_CROSS_ROOT /usr/${LAPLACE_CROSS_TRIPLE})
+include(${CMAKE_CURRENT_LIST_DIR}/cross-root.cmake)
 
 # The -posix flavour: C++ threads and their guards come from winpthreads,
 # linked in statically like the rest.
@@ -24,14 +24,6 @@ if(NOT CMAKE_C_COMPILER)
   set(CMAKE_C_COMPILER ${LAPLACE_CROSS_TRIPLE}-gcc-posix)
 endif()
 set(CMAKE_RC_COMPILER ${LAPLACE_CROSS_TRIPLE}-windres)
-
-set(CMAKE_FIND_ROOT_PATH ${LAPLACE_CROSS_ROOT})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 # Wine runs the programs (and try_run, should anything ask for it). Debian's
 # wine64 package installs the runner without a name on the PATH.
