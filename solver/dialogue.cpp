@@ -1,6 +1,10 @@
 #include "solver/dialogue.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "console_io/input_statement.h"
+#include "solver/dialogue_shape.h"
 #include "solver/dialogue_texts.h"
 #include "solver/grid_setup.h"
 #include "solver/reports.h"
@@ -30,38 +34,26 @@ void read_answer(SolverState& s, ConsoleIo& io) {
   end_input(io);
 }
 
-void ask_boundary(SolverState& s, ConsoleIo& io, const char* prompt, std::int32_t& value, Side side) {
-  print_text(io, prompt);
-  read_integer(io, value);
-  fill_edge(s, side);
-}
-
-}  // namespace
-
+// Asks leave to continue; true for an answer that continues.
 bool ask_to_continue(SolverState& s, ConsoleIo& io) {
-  print_text(io, texts::BLANK);
-  print_text(io, texts::BLANK);
-  print_text(io, texts::CONTINUE_PROMPT);
+  for (const char* record : shape::CONFIRM_ASKED) print_text(io, record);
   read_answer(s, io);
-  if (s.answer != 'Y' && s.answer != 'y') return false;
-  print_text(io, texts::BLANK);
-  print_text(io, texts::BLANK);
+  if (std::find(shape::CONFIRM_YES.begin(), shape::CONFIRM_YES.end(), s.answer) == shape::CONFIRM_YES.end())
+    return false;
+  for (const char* record : shape::CONFIRM_GRANTED) print_text(io, record);
   return true;
 }
 
-MenuChoice show_menu(SolverState& s, ConsoleIo& io) {
-  print_text(io, texts::MENU_NEW_SPACING);
-  print_text(io, texts::MENU_NEW_COUNT);
-  print_text(io, texts::MENU_START_OVER);
-  print_text(io, texts::MENU_END);
+// Shows the menu and reads the choice.
+shape::MenuChoice show_menu(SolverState& s, ConsoleIo& io) {
+  for (const std::string_view line : texts::MENU) print_text(io, line);
   read_answer(s, io);
-  switch (s.answer) {
-    case 'A': return MenuChoice::new_spacing;
-    case 'B': return MenuChoice::new_count;
-    case 'C': return MenuChoice::start_over;
-    default: return MenuChoice::end;
-  }
+  for (const shape::MenuAnswer& a : shape::MENU_ANSWERS)
+    if (s.answer == a.letter) return a.choice;
+  return shape::MenuChoice::end;
 }
+
+}  // namespace
 
 std::int32_t run_dialogue(SolverState& s, ConsoleIo& io) {
   for (;;) {  // one pass of the set-up
@@ -69,10 +61,11 @@ std::int32_t run_dialogue(SolverState& s, ConsoleIo& io) {
     print_text(io, texts::SPACER);
     print_text(io, texts::SPACING_PROMPT);
     read_spacings(s, io);
-    ask_boundary(s, io, texts::LOWER_PROMPT, s.lower, Side::lower);
-    ask_boundary(s, io, texts::RIGHT_PROMPT, s.right, Side::right);
-    ask_boundary(s, io, texts::LEFT_PROMPT, s.left, Side::left);
-    ask_boundary(s, io, texts::UPPER_PROMPT, s.upper, Side::upper);
+    for (const shape::BoundaryQuestion& q : shape::BOUNDARY_ORDER) {
+      print_text(io, q.prompt);
+      read_integer(io, boundary_value(s, q.side));
+      fill_edge(s, q.side);
+    }
     fill_interior_start(s);
     mark_edges(s);
     print_boundary_report(s, io);
@@ -84,14 +77,14 @@ std::int32_t run_dialogue(SolverState& s, ConsoleIo& io) {
 
     for (;;) {  // the sweeps and the menu
       run_sweeps(s, io);
-      const MenuChoice choice = show_menu(s, io);
-      if (choice == MenuChoice::new_spacing) {
+      const shape::MenuChoice choice = show_menu(s, io);
+      if (choice == shape::MenuChoice::new_spacing) {
         print_text(io, texts::SPACING_PROMPT);
         read_spacings(s, io);
-      } else if (choice == MenuChoice::new_count) {
+      } else if (choice == shape::MenuChoice::new_count) {
         print_text(io, texts::NEW_COUNT_PROMPT);
         read_integer(io, s.iterations);
-      } else if (choice == MenuChoice::start_over) {
+      } else if (choice == shape::MenuChoice::start_over) {
         break;
       } else {
         return 0;

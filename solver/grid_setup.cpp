@@ -8,6 +8,16 @@ float to_real(std::int32_t value) { return static_cast<float>(value); }
 
 }  // namespace
 
+std::int32_t& boundary_value(SolverState& s, Side side) {
+  switch (side) {
+    case Side::lower: return s.lower;
+    case Side::right: return s.right;
+    case Side::left: return s.left;
+    case Side::upper: break;
+  }
+  return s.upper;
+}
+
 void fill_edge(SolverState& s, Side side) {
   switch (side) {
     case Side::lower: {
@@ -55,7 +65,7 @@ void fill_interior_start(SolverState& s) {
 void mark_edges(SolverState& s) {
   for (int j = 1; j <= GRID_ROWS; ++j)
     for (int i = 1; i <= GRID_COLUMNS; ++i)
-      if (i == 1 || i == GRID_COLUMNS || j == 1 || j == GRID_ROWS) s.mask.at(i, j) = 1.0f;
+      if (shape::is_edge(i, j)) s.mask.at(i, j) = 1.0f;
 }
 
 }  // namespace laplace::solver

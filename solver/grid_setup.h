@@ -2,11 +2,15 @@
 // of layer 1, and the boundary mask.
 #pragma once
 
+#include "solver/dialogue_shape.h"
 #include "solver/solver_state.h"
 
 namespace laplace::solver {
 
-enum class Side { lower, right, left, upper };
+using shape::Side;
+
+// The variable that holds that side's boundary value.
+std::int32_t& boundary_value(SolverState& state, Side side);
 
 // Stores that side's boundary value into its points of every layer.
 void fill_edge(SolverState& state, Side side);

@@ -1,6 +1,7 @@
 #include "solver/sweeps.h"
 
 #include "runtime/float_arithmetic.h"
+#include "solver/dialogue_shape.h"
 #include "solver/dialogue_texts.h"
 #include "solver/reports.h"
 
@@ -13,23 +14,16 @@ using runtime::float_load;
 using runtime::float_multiply;
 using runtime::float_store;
 
-void print_point_of_layer(console_io::ConsoleIo& io, std::int32_t n, int i, int j, float value) {
-  console_io::begin_output(io);
-  console_io::put_integer(io, n);
-  console_io::put_integer(io, i);
-  console_io::put_integer(io, j);
-  console_io::put_real(io, value);
-  console_io::end_output(io);
-}
-
-}  // namespace
-
+// Where layer n is kept. Layers beyond the grid reuse layers 2 to 1000 in
+// turn, so that layer n - 1 is always still there when layer n is computed,
+// and layer 1 and the edges are never overwritten.
 int storage_layer(std::int64_t n) {
   if (n <= MAX_LAYERS) return static_cast<int>(n);
   constexpr std::int64_t REUSED = MAX_LAYERS - 1;  // layers 2 to 1000
   return static_cast<int>(2 + (n - 2) % REUSED);
 }
 
+// coefficient = dx^2 dy^2 / (2 dy^2 + 2 dx^2), rounded to 32 bits.
 void compute_coefficient(SolverState& s, runtime::RunTime& rt) {
   const double dx = float_load(rt, s.dx);
   const double dy = float_load(rt, s.dy);
@@ -39,6 +33,8 @@ void compute_coefficient(SolverState& s, runtime::RunTime& rt) {
   const double p = float_multiply(rt, float_multiply(rt, dy, dy), float_multiply(rt, dx, dx));
   s.coefficient = float_store(rt, float_divide(rt, p, d));
 }
+
+}  // namespace
 
 void run_sweeps(SolverState& s, console_io::ConsoleIo& io) {
   runtime::RunTime& rt = io.run_time;
@@ -64,22 +60,16 @@ void run_sweeps(SolverState& s, console_io::ConsoleIo& io) {
         s.term_y = float_store(rt, ty);
         const double r = float_add(rt, ty, float_load(rt, s.term_x));
         s.grid.at(i, j, to) = float_store(rt, float_multiply(rt, r, float_load(rt, s.coefficient)));
-        print_point_of_layer(io, static_cast<std::int32_t>(n), i, j, s.grid.at(i, j, to));
+        print_point(io, {static_cast<std::int32_t>(n), i, j}, s.grid.at(i, j, to));
       }
     }
     print_text(io, texts::BLANK);
   }
   print_text(io, texts::BLANK);
-  // The closing record names three edge points: (3, 1) on the lower edge,
-  // (7, 4) on the right and (1, 4) on the left. No sweep writes an edge
-  // point and the set-up stores the edges into every layer, so the record
-  // shows the lower, right and left boundary values as they were converted,
-  // whatever the count of layers (layers 5, 8 and 9 need not have been
-  // computed): never a computed value.
+  // The closing record: edge points, so the boundary values as converted.
   console_io::begin_output(io);
-  console_io::put_real(io, s.grid.at(3, 1, 5));
-  console_io::put_real(io, s.grid.at(7, 4, 8));
-  console_io::put_real(io, s.grid.at(1, 4, 9));
+  for (const shape::GridPoint& p : shape::CLOSING_POINTS)
+    console_io::put_real(io, s.grid.at(p.column, p.row, p.layer));
   console_io::end_output(io);
   print_text(io, texts::BLANK);
 }
