@@ -1,6 +1,7 @@
 #include "console_io/input_record.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "console_io/console_io.h"
@@ -57,6 +58,20 @@ std::int32_t take_stream_record(ConsoleIo& io) {
   return n;
 }
 
+// Reads and drops the rest of a typed line that did not fit its record, up
+// to and including its line end, so that none of it reaches whoever reads
+// the terminal next; lines typed after it stay. A terminal delivers at most
+// one line per read, so a read that stops short of the buffer, or ends in
+// LF, has reached the line's end (or the end of the input).
+void discard_rest_of_typed_line(ConsoleIo& io) {
+  std::array<char, RECORD_BUFFER_SIZE> rest;
+  for (;;) {
+    const platform::ReadResult r =
+        io.run_time.platform->read(platform::STANDARD_INPUT, rest.data(), rest.size());
+    if (r.failed || r.count < rest.size() || rest[r.count - 1] == LF) return;
+  }
+}
+
 }  // namespace
 
 char read_input_record(ConsoleIo& io) {
@@ -76,6 +91,7 @@ char read_input_record(ConsoleIo& io) {
   // A full buffer without its line end is a typed line too long to hold;
   // a redirected line simply goes on in the next record.
   if (n == RECORD_BUFFER_SIZE && byte(n - 1) != LF && io.input_is_character_device) {
+    discard_rest_of_typed_line(io);
     raise_statement_error(io, runtime::message::LINE_TOO_LONG);
   }
   // Ctrl-Z last on a line, before its CR LF, ends the input.

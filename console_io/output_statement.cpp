@@ -55,11 +55,16 @@ class RecordBuilder {
 
 void raise_write_failure(ConsoleIo& io, platform::WriteFailure failure) {
   io.statement_context = runtime::context::WRITE;
-  if (failure == platform::WriteFailure::device_full) {
-    raise_statement_error(io, runtime::message::DEVICE_FULL);
-  }
-  if (failure == platform::WriteFailure::access_denied) {
-    raise_statement_error(io, runtime::message::ACCESS_DENIED);
+  switch (failure) {
+    case platform::WriteFailure::none: return;
+    case platform::WriteFailure::device_full:
+      raise_statement_error(io, runtime::message::DEVICE_FULL);
+    case platform::WriteFailure::access_denied:
+      raise_statement_error(io, runtime::message::ACCESS_DENIED);
+    case platform::WriteFailure::other:
+      // Closed, not open for writing, or a terminal that has hung up: going
+      // on would compute for nobody, for hours if the count is large.
+      raise_statement_error(io, runtime::message::OUTPUT_UNUSABLE);
   }
 }
 

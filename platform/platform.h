@@ -13,8 +13,9 @@ inline constexpr int STANDARD_INPUT = 0;
 inline constexpr int STANDARD_OUTPUT = 1;
 inline constexpr int STANDARD_ERROR = 2;
 
-// Why a write stopped short. Only the first two classes are errors of an
-// output statement; every other failure is ignored by the callers.
+// Why a write stopped short: a full device or a file-size limit, a handle
+// without write access, or any other failure (a closed handle, a terminal
+// that has hung up), after which the output cannot be used at all.
 enum class WriteFailure { none, device_full, access_denied, other };
 
 struct WriteResult {
@@ -32,12 +33,14 @@ class Platform {
   virtual ~Platform() = default;
 
   // One read of at most `capacity` bytes, as raw bytes, returning as soon as
-  // any are there; interrupted reads are retried.
+  // any are there; interrupted reads are retried, and a handle left
+  // non-blocking is waited for as a blocking one would wait.
   virtual ReadResult read(int fd, char* buffer, std::size_t capacity) = 0;
 
-  // Writes all `size` bytes unless the system refuses; short writes that
-  // made progress are continued and interrupted writes retried. A pipe whose
-  // reader has gone ends the process here, as it ends any filter.
+  // Writes all `size` bytes unless the system refuses; short writes are
+  // continued, interrupted writes retried and a handle left non-blocking is
+  // waited for (see transfer.h). A pipe whose reader has gone ends the
+  // process here, as it ends any filter.
   virtual WriteResult write(int fd, const char* data, std::size_t size) = 0;
 
   // True for terminals and consoles, the null device and serial lines; false

@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/transfer.h"
 
 namespace laplace::platform {
 namespace {
@@ -23,6 +26,16 @@ namespace {
   ::_exit(128 + SIGPIPE);
 }
 
+bool would_block(int error_number) { return error_number == EAGAIN || error_number == EWOULDBLOCK; }
+
+// Waits until `fd` is ready for `events`. The descriptor's status flags are
+// left as they are: they belong to everyone who shares the open file.
+void wait_for(int fd, short events) {
+  pollfd entry{fd, events, 0};
+  while (::poll(&entry, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
 
 PosixPlatform::PosixPlatform() {
@@ -31,11 +44,15 @@ PosixPlatform::PosixPlatform() {
 }
 
 ReadResult PosixPlatform::read(int fd, char* buffer, std::size_t capacity) {
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, capacity);
-    if (n >= 0) return {static_cast<std::size_t>(n), false};
-    if (errno != EINTR) return {0, true};
-  }
+  const auto attempt = [&]() -> ReadAttempt {
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, capacity);
+      if (n >= 0) return {{static_cast<std::size_t>(n), false}, false};
+      if (would_block(errno)) return {{0, false}, true};
+      if (errno != EINTR) return {{0, true}, false};
+    }
+  };
+  return read_when_ready(attempt, [fd] { wait_for(fd, POLLIN); });
 }
 
 WriteFailure classify_write_error(int error_number) {
@@ -53,23 +70,21 @@ WriteFailure classify_write_error(int error_number) {
 }
 
 WriteResult PosixPlatform::write(int fd, const char* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EPIPE) {
-      end_by_broken_pipe();
-    } else {
+  const auto attempt = [fd](const char* from, std::size_t count) -> WriteAttempt {
+    for (;;) {
+      const ssize_t n = ::write(fd, from, count);
+      if (n > 0) return {static_cast<std::size_t>(n), false, WriteFailure::none};
       // A write that accepts nothing without an error would loop for ever;
-      // the system does not do that for regular files, pipes or terminals,
-      // but treat it as a failure of no known class if it ever happens.
-      return {done, n < 0 ? classify_write_error(errno) : WriteFailure::other};
+      // the system does not do that for files, pipes or terminals, but it
+      // counts as a failure if it ever happens.
+      if (n == 0) return {0, false, WriteFailure::other};
+      if (errno == EINTR) continue;
+      if (would_block(errno)) return {0, true, WriteFailure::none};
+      if (errno == EPIPE) end_by_broken_pipe();
+      return {0, false, classify_write_error(errno)};
     }
-  }
-  return {done, WriteFailure::none};
+  };
+  return write_when_ready(data, size, attempt, [fd] { wait_for(fd, POLLOUT); });
 }
 
 bool PosixPlatform::is_character_device(int fd) {

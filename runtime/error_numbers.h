@@ -27,6 +27,7 @@ inline constexpr std::int32_t BAD_BASE = 29;              // 6303
 inline constexpr std::int32_t LINE_TOO_LONG = 53;         // 6407
 inline constexpr std::int32_t ACCESS_DENIED = 67;         // 6421
 inline constexpr std::int32_t DEVICE_FULL = 68;           // 6422
+inline constexpr std::int32_t OUTPUT_UNUSABLE = 69;       // 6423
 inline constexpr std::int32_t READ_FAILED = 72;           // 6500
 inline constexpr std::int32_t END_OF_INPUT = 73;          // 6501
 inline constexpr std::int32_t BAD_REPEAT_COUNT = 74;      // 6502

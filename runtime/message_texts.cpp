@@ -13,7 +13,7 @@ struct Text {
 };
 
 // The messages the program can raise, worded for the person at the prompt.
-constexpr std::array<Text, 18> RAISED{{
+constexpr std::array<Text, 19> RAISED{{
     {message::INTEGER_OUT_OF_RANGE,
      "the whole number typed is too large: it must lie between -2147483648 and 2147483647"},
     {message::INTEGER_BAD_CHARACTER,
@@ -27,6 +27,8 @@ constexpr std::array<Text, 18> RAISED{{
     {message::LINE_TOO_LONG, "the line typed is too long: at most 132 bytes fit, its line end included"},
     {message::ACCESS_DENIED, "the output could not be written: access was denied"},
     {message::DEVICE_FULL, "the output could not be written: the disk or device is full"},
+    {message::OUTPUT_UNUSABLE,
+     "the output could not be written: standard output is closed or no longer usable"},
     {message::READ_FAILED, "the answer could not be read from the input"},
     {message::END_OF_INPUT, "the input ended before the answer was given"},
     {message::BAD_REPEAT_COUNT, "a repeat count before * must be a whole number above 0"},

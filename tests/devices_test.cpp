@@ -114,12 +114,6 @@ TEST(Devices, FullDeviceIs6422) {
   expect_report(r.err, "\r\nrun-time error F6422: WRITE(CON)\r\n- ");
 }
 
-TEST(Devices, ClosedStandardOutputIsIgnored) {
-  const RunResult r = run_program("1 1\n0\n0\n0\n100\nn\n", {Source::pipe, Sink::closed});
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.err, "");
-}
-
 TEST(Devices, ReaderGoneEndsTheProgramAsItEndsAnyFilter) {
   const RunResult r = run_program("1 1\n0\n0\n0\n100\nY\nY\n50\nD\n", {Source::pipe, Sink::reader_gone});
   EXPECT_EQ(r.signal, SIGPIPE);

@@ -204,7 +204,7 @@ TEST(Termination, FatalStartUpFailureRunsNoExitAction) {
 struct WriteFault {
   const char* name;
   platform::WriteFailure kind;
-  int error;  // 0: ignored
+  int error;
 };
 
 class WriteFaults : public ::testing::TestWithParam<WriteFault> {};
@@ -216,13 +216,6 @@ TEST_P(WriteFaults, AtTheSecondRecord) {
   p.platform.fail_write_kind = GetParam().kind;
   p.platform.fail_write_accepts = 3;  // the line end and one blank got through
   const int status = p.run();
-  if (GetParam().error == 0) {
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(p.platform.err, "");
-    // Nothing is written twice, and the dialogue goes on.
-    EXPECT_EQ(p.platform.out.substr(0, 65), TITLE + "\r\n " + "\r\n" + SPACING.substr(0, 1));
-    return;
-  }
   EXPECT_EQ(status, 1);
   const std::string head = "\r\nrun-time error F" + std::to_string(GetParam().error) + ": WRITE(CON)\r\n- ";
   EXPECT_EQ(p.platform.err.substr(0, head.size()), head);
@@ -234,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, WriteFaults,
     ::testing::Values(WriteFault{"DeviceFull", platform::WriteFailure::device_full, 6422},
                       WriteFault{"AccessDenied", platform::WriteFailure::access_denied, 6421},
-                      WriteFault{"OtherIsIgnored", platform::WriteFailure::other, 0}),
+                      WriteFault{"OutputUnusable", platform::WriteFailure::other, 6423}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(WriteFaults, FailedLineEndAloneIsNotLookedAt) {

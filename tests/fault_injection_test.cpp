@@ -230,13 +230,15 @@ const WriteFault WRITE_FAULTS[] = {
 
 void PrintTo(const WriteFault& f, std::ostream* os) { *os << f.name; }
 
-bool raises(WriteFailure kind) {
-  return kind == WriteFailure::device_full || kind == WriteFailure::access_denied;
-}
+// Every failure of a body's write ends the program: a full device, access
+// denied, or an output that cannot be used at all.
+bool raises(WriteFailure kind) { return kind != WriteFailure::none; }
 
 std::string write_report_head(WriteFailure kind) {
-  return std::string("\r\nrun-time error F") + (kind == WriteFailure::device_full ? "6422" : "6421") +
-         ": WRITE(CON)\r\n- ";
+  const char* number = kind == WriteFailure::device_full     ? "6422"
+                       : kind == WriteFailure::access_denied ? "6421"
+                                                             : "6423";
+  return std::string("\r\nrun-time error F") + number + ": WRITE(CON)\r\n- ";
 }
 
 // What the rules make of a failure of write k (0-based).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +81,8 @@ int run_shell(const std::string& script) {
 }
 
 RunResult run_program(const std::string& input, const RunOptions& options) {
-  const bool terminal = options.input == Source::terminal || options.output == Sink::terminal;
+  const bool terminal_output = options.output == Sink::terminal || options.output == Sink::hung_up_terminal;
+  const bool terminal = options.input == Source::terminal || terminal_output;
   int master = -1;
   int slave = -1;
   if (terminal) {
@@ -134,7 +136,12 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
       out_file = temp_path("laplace-out");
       child_out = ::open(out_file.c_str(), O_WRONLY | O_TRUNC);
       break;
-    case Sink::terminal: child_out = slave; break;
+    case Sink::terminal:
+    case Sink::hung_up_terminal: child_out = slave; break;
+    case Sink::read_only:
+      out_file = temp_path("laplace-out");
+      child_out = ::open(out_file.c_str(), O_RDONLY);
+      break;
     case Sink::null_device: child_out = ::open("/dev/null", O_WRONLY); break;
     case Sink::full_device: child_out = ::open("/dev/full", O_WRONLY); break;
     case Sink::closed: break;
@@ -142,6 +149,13 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
 
   int err_pipe[2];
   if (::pipe(err_pipe) != 0) fail("pipe");
+
+  // The status flags belong to the open file, which the program shares.
+  auto set_nonblocking = [](int fd) {
+    if (fd < 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) fail("fcntl");
+  };
+  if (options.nonblocking_input) set_nonblocking(child_in);
+  if (options.nonblocking_output) set_nonblocking(child_out);
 
   std::vector<std::string> argv_storage{program_path()};
   argv_storage.insert(argv_storage.end(), options.arguments.begin(), options.arguments.end());
@@ -156,6 +170,8 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
   const pid_t pid = ::fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
+    // As nohup leaves it, before the terminal can hang up on us.
+    if (options.output == Sink::hung_up_terminal) ::signal(SIGHUP, SIG_IGN);
     if (terminal) {
       ::setsid();
       ::ioctl(slave, TIOCSCTTY, 0);
@@ -170,7 +186,7 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
     // Descriptors are placed from copies, so that one serving two roles survives.
     const int in_copy = child_in >= 0 ? ::fcntl(child_in, F_DUPFD, 10) : -1;
     const int out_copy = child_out >= 0 ? ::fcntl(child_out, F_DUPFD, 10) : -1;
-    const int err_copy = ::fcntl(err_pipe[1], F_DUPFD, 10);
+    const int err_copy = options.error_closed ? -1 : ::fcntl(err_pipe[1], F_DUPFD, 10);
     place(in_copy, 0);
     place(out_copy, 1);
     place(err_copy, 2);
@@ -186,15 +202,27 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
   ::close(err_pipe[1]);
   if (child_in >= 0 && child_in != slave && child_in != in_pipe[0]) ::close(child_in);
   if (child_out >= 0 && child_out != slave && child_out != out_pipe[1]) ::close(child_out);
+  // Kept to see, once the program has ended, what it left in the terminal's input.
+  const int kept_slave = options.collect_unread_input && slave >= 0 ? ::dup(slave) : -1;
   if (slave >= 0) ::close(slave);
 
-  RunResult result{"", "", -1, 0};
+  RunResult result{"", "", -1, 0, ""};
   ::signal(SIGPIPE, SIG_IGN);  // a program that stops reading must not end the test
   // The bytes of a piped standard input still to be handed over.
   std::size_t fed = 0;
   std::size_t piece = 0;
   int feed_in_ms = options.pause_ms;
-  const bool feeding = options.input == Source::pipe && options.feed != Feed::all_at_once;
+  const bool feeding = (options.input == Source::pipe || options.input == Source::terminal) &&
+                       options.feed != Feed::all_at_once;
+  // Where the fed bytes go: the pipe, or the terminal as typed; -1 once all are in.
+  int feed_fd = !feeding ? -1 : options.input == Source::pipe ? in_pipe[1] : master;
+  auto feeding_done = [&] {
+    if (feed_fd == in_pipe[1]) {
+      ::close(in_pipe[1]);
+      in_pipe[1] = -1;
+    }
+    feed_fd = -1;
+  };
   auto feed_next = [&] {
     std::size_t size = input.size() - fed;
     if (options.feed == Feed::in_pieces && !options.pieces.empty()) {
@@ -203,12 +231,9 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
       const std::size_t lf = input.find('\n', fed);
       if (lf != std::string::npos) size = lf + 1 - fed;
     }
-    const ssize_t n = ::write(in_pipe[1], input.data() + fed, size);
+    const ssize_t n = ::write(feed_fd, input.data() + fed, size);
     fed = n > 0 ? fed + static_cast<std::size_t>(n) : input.size();  // gone: stop feeding
-    if (fed == input.size()) {
-      ::close(in_pipe[1]);
-      in_pipe[1] = -1;
-    }
+    if (fed == input.size()) feeding_done();
     feed_in_ms = options.pause_ms;
   };
   if (options.input == Source::pipe && !feeding) {
@@ -223,28 +248,32 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
     ::close(in_pipe[1]);
     in_pipe[1] = -1;
   }
-  if (feeding && input.empty()) {
-    ::close(in_pipe[1]);
-    in_pipe[1] = -1;
-  }
-  if (options.input == Source::terminal) write_all(master, input);
+  if (feeding && input.empty()) feeding_done();
+  if (options.input == Source::terminal && !feeding) write_all(master, input);
 
-  const int out_fd = options.output == Sink::terminal ? master : out_pipe[0];
-  bool out_open = out_fd >= 0 && (options.output == Sink::pipe || options.output == Sink::terminal);
+  const int out_fd = terminal_output ? master : out_pipe[0];
+  bool out_open = out_fd >= 0 && (options.output == Sink::pipe || terminal_output);
   bool err_open = true;
+  auto hang_up = [&] {
+    ::close(master);
+    master = -1;
+    out_open = false;
+  };
+  if (options.output == Sink::hung_up_terminal && options.hang_up_after == 0) hang_up();
+  std::size_t read_since_pause = 0;
   bool signalled = false;
   // A program that waits for input it will never get is killed, so that a
   // wrong expectation fails the test instead of hanging it.
   int idle_ms = 0;
   while (out_open || err_open) {
     pollfd fds[2] = {{out_open ? out_fd : -1, POLLIN, 0}, {err_open ? err_pipe[0] : -1, POLLIN, 0}};
-    const int tick = in_pipe[1] >= 0 ? 10 : 100;
+    const int tick = feed_fd >= 0 ? 10 : 100;
     const int ready = ::poll(fds, 2, tick);
     if (ready < 0) {
       if (errno == EINTR) continue;
       fail("poll");
     }
-    if (in_pipe[1] >= 0) {
+    if (feed_fd >= 0) {
       // A piece after its pause; a line once the program has said nothing
       // for the pause, which is when it waits for an answer.
       if (ready == 0 || options.feed == Feed::in_pieces) feed_in_ms -= tick;
@@ -262,9 +291,17 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
     idle_ms = 0;
     char buf[65536];
     if (out_open && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-      const ssize_t n = ::read(out_fd, buf, sizeof buf);
+      const ssize_t n = ::read(out_fd, buf, std::min(sizeof buf, options.reader_chunk));
       if (n > 0) {
         result.out.append(buf, static_cast<std::size_t>(n));
+        read_since_pause += static_cast<std::size_t>(n);
+        if (options.reader_pause_after != 0 && read_since_pause >= options.reader_pause_after) {
+          ::usleep(static_cast<useconds_t>(options.reader_pause_ms) * 1000);
+          read_since_pause = 0;
+        }
+        if (options.output == Sink::hung_up_terminal && result.out.size() >= options.hang_up_after) {
+          hang_up();
+        }
         if (options.output_reader_leaves_after != 0 &&
             result.out.size() >= options.output_reader_leaves_after) {
           ::close(out_fd);
@@ -287,9 +324,37 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
       ::kill(pid, options.signal);
       signalled = true;
     }
+    // The terminal stays open on our side, so its output never ends by
+    // itself: the end of standard error (the program's exit) ends it.
+    if (kept_slave >= 0 && !err_open) out_open = false;
   }
+  // Without standard output or error to watch, the bound on a program that
+  // does not end is kept here.
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  for (int waited_ms = 0;;) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) fail("waitpid");
+    if (waited_ms >= options.idle_limit_ms) {
+      ::kill(pid, SIGKILL);
+      waited_ms = INT_MIN / 2;
+    }
+    ::usleep(10000);
+    waited_ms += 10;
+  }
+  if (kept_slave >= 0) {
+    char buf[4096];
+    ssize_t n;
+    if (terminal_output && master >= 0) {
+      ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+      while ((n = ::read(master, buf, sizeof buf)) > 0) result.out.append(buf, static_cast<std::size_t>(n));
+    }
+    // Whole lines, one a read, until none is left.
+    ::fcntl(kept_slave, F_SETFL, ::fcntl(kept_slave, F_GETFL) | O_NONBLOCK);
+    while ((n = ::read(kept_slave, buf, sizeof buf)) > 0) {
+      result.left_in_terminal.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(kept_slave);
   }
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

@@ -1,6 +1,8 @@
 // Runs the built program as its users do: standard input from a pipe, a file,
 // a pseudo-terminal, /dev/null or nothing at all, standard output to a pipe,
-// a file, the same pseudo-terminal, /dev/null or /dev/full.
+// a file, the same pseudo-terminal, /dev/null or /dev/full, a file opened for
+// reading only, or a pseudo-terminal that hangs up; either side may be left
+// non-blocking, as another program can leave it.
 #pragma once
 
 #include <string>
@@ -9,7 +11,11 @@
 namespace laplace::testing {
 
 enum class Source { pipe, file, terminal, null_device, closed, directory };
-enum class Sink { pipe, file, terminal, null_device, full_device, closed, reader_gone };
+enum class Sink {
+  pipe, file, terminal, null_device, full_device, closed, reader_gone,
+  read_only,       // a file opened for reading only (`1<file`)
+  hung_up_terminal // a pseudo-terminal whose other side closes, SIGHUP ignored
+};
 
 // How the bytes of a piped standard input are handed to the pipe.
 enum class Feed {
@@ -34,6 +40,23 @@ struct RunOptions {
   // Not 0: the reader of a piped standard output goes away after this many
   // bytes, as `head -c` does.
   std::size_t output_reader_leaves_after = 0;
+  // O_NONBLOCK on the program's standard input or output (a pipe or the
+  // pseudo-terminal), set before it starts.
+  bool nonblocking_input = false;
+  bool nonblocking_output = false;
+  // How standard output is read back: at most `reader_chunk` bytes a read,
+  // and a pause of `reader_pause_ms` after every `reader_pause_after` bytes.
+  std::size_t reader_chunk = 65536;
+  std::size_t reader_pause_after = 0;
+  int reader_pause_ms = 0;
+  // Sink::hung_up_terminal: the terminal hangs up once this many bytes of
+  // output have arrived (0: before the program starts).
+  std::size_t hang_up_after = 0;
+  // Standard error closed too: a report has nowhere to go.
+  bool error_closed = false;
+  // A pseudo-terminal as standard input: what the program left unread in its
+  // input is returned in RunResult::left_in_terminal.
+  bool collect_unread_input = false;
 };
 
 struct RunResult {
@@ -41,6 +64,7 @@ struct RunResult {
   std::string err;  // standard error, always a pipe
   int exit_status;  // -1 when ended by a signal
   int signal;       // the signal that ended it, else 0
+  std::string left_in_terminal;  // with collect_unread_input
 };
 
 // The path of the program under test.
