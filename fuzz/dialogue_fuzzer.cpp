@@ -8,6 +8,12 @@
 // A count of iterations can make a session print without end, so standard
 // output takes a bounded number of writes: from the last one on it is a full
 // device, and the session ends with the report of a full device there.
+//
+// Every wiring but the plain redirected one meets handles that are not ready
+// at random moments, which must change nothing. And standard output becomes
+// unusable at a write drawn from the input (closed, a terminal hung up): the
+// session must end there with its report, or with none when standard error
+// is unusable too, and the same status.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +37,7 @@ struct Outcome {
   bool cut;  // the session reached the end of the write budget
   std::vector<std::string_view> bodies;
   int trailing = 0;
+  std::vector<int> output_writes;  // 1-based numbers of the writes to standard output
 };
 
 Outcome run(const std::string& input, Wiring wiring) {
@@ -41,7 +48,46 @@ Outcome run(const std::string& input, Wiring wiring) {
   p.platform.fail_write_kind = platform::WriteFailure::device_full;
   p.platform.fail_later_writes = true;
   const int status = p.run();
-  return {status, p.platform.out, p.platform.err, p.platform.writes.size() >= WRITE_BUDGET, {}};
+  Outcome o{status, p.platform.out, p.platform.err, p.platform.writes.size() >= WRITE_BUDGET, {}};
+  for (std::size_t k = 0; k < p.platform.writes.size(); ++k) {
+    if (p.platform.writes[k].fd == platform::STANDARD_OUTPUT) o.output_writes.push_back(static_cast<int>(k + 1));
+  }
+  return o;
+}
+
+// The plain redirected session once more, standard output unusable from
+// write `from_write` on, and standard error too when `error_too`.
+Outcome run_unusable(const std::string& input, int from_write, bool error_too) {
+  testing::Program p;
+  p.platform.input = input;
+  wire(p.platform, Wiring::redirected, input);
+  p.platform.fail_write_number = from_write;
+  p.platform.fail_write_kind = platform::WriteFailure::other;
+  p.platform.fail_later_writes = true;
+  p.platform.error_unusable = error_too;
+  const int status = p.run();
+  return {status, p.platform.out, p.platform.err, false, {}};
+}
+
+void check_unusable_output(const std::string& input, const Outcome& plain) {
+  if (plain.output_writes.empty()) return;
+  const int k = plain.output_writes[seed_of(input) % plain.output_writes.size()];
+  const Outcome a = run_unusable(input, k, false);
+  const std::string where = "standard output unusable from write " + std::to_string(k) + " on " +
+                            escaped(input) + "\nerr " + escaped(a.err) + "\nerr " + escaped(plain.err);
+  // What got through begins the plain session's bytes.
+  FUZZ_CHECK(a.out.size() <= plain.out.size() && plain.out.compare(0, a.out.size(), a.out) == 0, where);
+  if (a.status == 0) {
+    // Only line ends were left to write, and their failures are not looked at.
+    FUZZ_CHECK(plain.status == 0 && a.err.empty(), where);
+  } else {
+    FUZZ_CHECK(a.status == 1, where);
+    const Report r = parse_single_report(a.err);
+    // Its own report, or the one the session met before any record was due.
+    FUZZ_CHECK((r.context == "WRITE" && r.number == 6423) || a.err == plain.err, where);
+  }
+  const Outcome b = run_unusable(input, k, true);
+  FUZZ_CHECK(b.status == a.status && b.out == a.out && b.err.empty(), where);
 }
 
 void check_outcome(Outcome& o, const std::string& input, Wiring wiring) {
@@ -105,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(a.status == pieces.status && a.err == pieces.err && a.out == pieces.out,
              "redirected input in pieces differs on " + escaped(input) + "\nerr " + escaped(a.err) +
                  "\nerr " + escaped(pieces.err));
+  check_unusable_output(input, a);
   if (!read_alike_everywhere(input)) return 0;
   // A parenthesized value that runs past its line end leaves the rest of the
   // next line, which the shared console drops at the next statement.

@@ -15,7 +15,7 @@ namespace laplace::fuzz {
 // The errors an input statement raises: the scanner's and the conversions'.
 inline constexpr std::initializer_list<int> READ_ERRORS = {
     6501, 6500, 6407, 6502, 6503, 6504, 6100, 6101, 6302, 6303, 6102, 6103, 6104};
-inline constexpr std::initializer_list<int> WRITE_ERRORS = {6422, 6421};
+inline constexpr std::initializer_list<int> WRITE_ERRORS = {6422, 6421, 6423};
 
 struct Report {
   char letter;     // 'F' or 'M'

@@ -22,17 +22,22 @@ inline constexpr std::array<Wiring, 4> ALL_WIRINGS = {
 
 inline bool typed(Wiring w) { return w == Wiring::console || w == Wiring::typed_to_file; }
 
-// Plays `w` on `p`; the pieces of a pipe are drawn from `input`'s bytes, so
-// that a finding replays.
+// A seed drawn from `input`'s bytes (FNV-1a), never 0, so that a finding replays.
+inline std::uint64_t seed_of(const std::string& input) {
+  std::uint64_t seed = 0xcbf29ce484222325u;
+  for (const char c : input) seed = (seed ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  return seed | 1;
+}
+
+// Plays `w` on `p`. Every wiring but the plain redirected one also has
+// handles that are not ready at random moments, as descriptors left
+// non-blocking are: nothing it reads or prints may change by that.
 inline void wire(testing::FakePlatform& p, Wiring w, const std::string& input) {
   p.input_is_character_device = typed(w);
   p.output_is_character_device = w == Wiring::console;
   p.line_at_a_time = typed(w);
-  if (w == Wiring::redirected_in_pieces) {
-    std::uint64_t seed = 0xcbf29ce484222325u;  // FNV-1a
-    for (const char c : input) seed = (seed ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
-    p.piece_seed = seed | 1;
-  }
+  if (w == Wiring::redirected_in_pieces) p.piece_seed = seed_of(input);
+  if (w != Wiring::redirected) p.would_block_seed = seed_of(input) + 2 * static_cast<std::uint64_t>(w);
 }
 
 inline bool shared_console(Wiring w) { return w == Wiring::console; }

@@ -4,7 +4,18 @@
 
 #include <limits>
 
+#include "platform/transfer.h"
+#include "platform/win32_errors.h"
+
 namespace laplace::platform {
+
+static_assert(win32::CODE_ACCESS_DENIED == ERROR_ACCESS_DENIED && win32::CODE_INVALID_HANDLE == ERROR_INVALID_HANDLE &&
+              win32::CODE_NOT_READY == ERROR_NOT_READY && win32::CODE_LOCK_VIOLATION == ERROR_LOCK_VIOLATION &&
+              win32::CODE_HANDLE_EOF == ERROR_HANDLE_EOF && win32::CODE_HANDLE_DISK_FULL == ERROR_HANDLE_DISK_FULL &&
+              win32::CODE_BROKEN_PIPE == ERROR_BROKEN_PIPE && win32::CODE_DISK_FULL == ERROR_DISK_FULL &&
+              win32::CODE_NO_DATA == ERROR_NO_DATA && win32::CODE_PIPE_NOT_CONNECTED == ERROR_PIPE_NOT_CONNECTED &&
+              win32::CODE_OPERATION_ABORTED == ERROR_OPERATION_ABORTED);
+
 namespace {
 
 HANDLE standard_handle(int fd) {
@@ -22,72 +33,50 @@ DWORD transfer_size(std::size_t size) {
   return static_cast<DWORD>(size < MOST ? size : MOST);
 }
 
+// A handle that is not ready has no readiness to wait on (an anonymous pipe
+// in no-wait mode): it is tried again after a moment.
+void wait_a_moment() { ::Sleep(1); }
+
 }  // namespace
-
-ClassifiedWriteError classify_write_error(std::uint32_t error_code) {
-  switch (error_code) {
-    case ERROR_BROKEN_PIPE:          // the reader has closed its end
-    case ERROR_NO_DATA:              // the pipe is being closed
-    case ERROR_PIPE_NOT_CONNECTED:   // no process at the other end (Wine's word for it)
-      return {WriteErrorClass::reader_gone, WriteFailure::other};
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return {WriteErrorClass::failure, WriteFailure::device_full};
-    case ERROR_ACCESS_DENIED:
-    case ERROR_LOCK_VIOLATION:
-      return {WriteErrorClass::failure, WriteFailure::access_denied};
-    default:
-      return {WriteErrorClass::failure, WriteFailure::other};
-  }
-}
-
-ReadErrorClass classify_read_error(std::uint32_t error_code) {
-  switch (error_code) {
-    case ERROR_BROKEN_PIPE:  // every writer of the pipe has closed it
-    case ERROR_HANDLE_EOF:
-      return ReadErrorClass::end_of_input;
-    case ERROR_OPERATION_ABORTED:
-      return ReadErrorClass::retry;
-    default:
-      return ReadErrorClass::failure;
-  }
-}
 
 ReadResult Win32Platform::read(int fd, char* buffer, std::size_t capacity) {
   const HANDLE handle = standard_handle(fd);
-  for (;;) {
-    DWORD count = 0;
-    ::SetLastError(ERROR_SUCCESS);
-    if (::ReadFile(handle, buffer, transfer_size(capacity), &count, nullptr)) {
-      // A console read that Ctrl-C cuts short returns nothing, marked as
-      // aborted; the default action of Ctrl-C ends the process from another
-      // thread, and until it does the read is simply made again.
-      if (count == 0 && ::GetLastError() == ERROR_OPERATION_ABORTED) continue;
-      return {count, false};
+  const auto attempt = [&]() -> ReadAttempt {
+    for (;;) {
+      DWORD count = 0;
+      ::SetLastError(ERROR_SUCCESS);
+      if (::ReadFile(handle, buffer, transfer_size(capacity), &count, nullptr)) {
+        // A console read that Ctrl-C cuts short returns nothing, marked as
+        // aborted; the default action of Ctrl-C ends the process from another
+        // thread, and until it does the read is simply made again.
+        if (count == 0 && ::GetLastError() == ERROR_OPERATION_ABORTED) continue;
+        return {{count, false}, false};
+      }
+      const win32::ReadErrorClass error = win32::classify_read_error(::GetLastError());
+      if (error == win32::ReadErrorClass::retry) continue;
+      if (error == win32::ReadErrorClass::would_block) return {{0, false}, true};
+      return {{0, error == win32::ReadErrorClass::failure}, false};
     }
-    switch (classify_read_error(::GetLastError())) {
-      case ReadErrorClass::end_of_input: return {0, false};
-      case ReadErrorClass::retry: continue;
-      case ReadErrorClass::failure: return {0, true};
-    }
-  }
+  };
+  return read_when_ready(attempt, wait_a_moment);
 }
 
 WriteResult Win32Platform::write(int fd, const char* data, std::size_t size) {
   const HANDLE handle = standard_handle(fd);
-  std::size_t done = 0;
-  while (done < size) {
-    DWORD count = 0;
-    if (::WriteFile(handle, data + done, transfer_size(size - done), &count, nullptr)) {
-      if (count == 0) return {done, WriteFailure::other};  // no progress: give up
-      done += count;
-      continue;
+  const auto attempt = [handle](const char* from, std::size_t count) -> WriteAttempt {
+    for (;;) {
+      DWORD written = 0;
+      // A pipe in no-wait mode that is full takes nothing and says so by the count.
+      if (::WriteFile(handle, from, transfer_size(count), &written, nullptr)) {
+        return {written, written == 0, WriteFailure::none};
+      }
+      const win32::ClassifiedWriteError error = win32::classify_write_error(::GetLastError());
+      if (error.what == win32::WriteErrorClass::reader_gone) ::ExitProcess(BROKEN_PIPE_STATUS);
+      if (error.what == win32::WriteErrorClass::failure) return {written, false, error.failure};
+      if (written > 0) return {written, false, WriteFailure::none};
     }
-    const ClassifiedWriteError error = classify_write_error(::GetLastError());
-    if (error.what == WriteErrorClass::reader_gone) ::ExitProcess(BROKEN_PIPE_STATUS);
-    return {done, error.failure};
-  }
-  return {done, WriteFailure::none};
+  };
+  return write_when_ready(data, size, attempt, wait_a_moment);
 }
 
 bool Win32Platform::is_character_device(int fd) {

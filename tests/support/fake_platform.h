@@ -1,6 +1,6 @@
 // A platform of bytes in memory: scripted standard input, captured standard
-// output and error, chosen device kinds, and failures injected on the k-th
-// read or write.
+// output and error, chosen device kinds, failures injected on the k-th read
+// or write, and handles that are not ready at random moments.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/transfer.h"
 
 namespace laplace::testing {
 
@@ -44,6 +45,13 @@ class FakePlatform final : public platform::Platform {
   bool fail_later_writes = false;
   // 1-based number of the read to fail (0: none).
   int fail_read_number = 0;
+  // Every write to standard error fails as an unusable output: reports are lost.
+  bool error_unusable = false;
+  // Not 0: reads and writes answer "not now" at moments drawn from this seed
+  // and writes take their bytes in random parts, as non-blocking handles do;
+  // they then go on by the platform's own rules (platform/transfer.h).
+  std::uint64_t would_block_seed = 0;
+  int waits = 0;  // times a transfer waited for its handle
 
   std::string out;  // standard output, in order
   std::string err;  // standard error, in order
@@ -59,6 +67,8 @@ class FakePlatform final : public platform::Platform {
 
  private:
   std::size_t next_piece(std::size_t most);
+  platform::ReadAttempt attempt_read(char* buffer, std::size_t capacity);
+  platform::WriteAttempt attempt_write(std::string& accepted, const char* data, std::size_t size);
 
   int write_count_ = 0;
   bool output_failed_ = false;

@@ -5,7 +5,9 @@
 # for the redirected cases at the edges: end of input, a Ctrl-Z line, a last
 # line without LF at the record's edges, long lines, CR LF line ends, a pipe
 # fed in pieces with pauses, a reader that goes away, a full device, an
-# output handle that cannot be written.
+# output handle that cannot be written, standard output closed (also on two
+# thousand million layers), and pipes
+# left non-blocking on either side with a writer or reader that pauses.
 #
 # Input reaches the programs through a file and through a pipe. Whatever the
 # way, the expected bytes are those of the Linux build reading the same
@@ -69,11 +71,40 @@ run_with() {
       set -e
       status=${statuses[0]} ;;
     full) "$@" <"$input" >/dev/full 2>"$out.err" || status=$?; : >"$out.out" ;;
+    closed)
+      timeout 120 "$@" <"$input" >&- 2>"$out.err" || status=$?; : >"$out.out" ;;
+    nonblocking-in)
+      # A line every 50 ms into a pipe whose reading end is non-blocking.
+      while IFS= read -r line || [ -n "$line" ]; do
+        printf '%s\n' "$line"
+        sleep 0.05
+      done <"$input" | nonblocking 0 "$@" >"$out.out" 2>"$out.err" || status=$? ;;
+    nonblocking-out)
+      # A non-blocking pipe read 4 KiB at a time with a pause after each.
+      local statuses
+      set +e
+      nonblocking 1 "$@" <"$input" 2>"$out.err" |
+        perl -e 'while (sysread(STDIN, $b, 4096)) { syswrite(STDOUT, $b); select(undef, undef, undef, 0.002) }' \
+        >"$out.out"
+      statuses=("${PIPESTATUS[@]}")
+      set -e
+      status=${statuses[0]} ;;
     readonly)
       : >"$work/readonly"
       "$@" <"$input" 1<"$work/readonly" 2>"$out.err" || status=$?; : >"$out.out" ;;
   esac
   echo "$status" >"$out.status"
+}
+
+# nonblocking FD COMMAND...: runs COMMAND with O_NONBLOCK set on descriptor
+# FD (0 or 1), as another program can leave a shared pipe.
+nonblocking() {
+  local fd=$1
+  shift
+  perl -MFcntl -e 'my $fd = shift;
+    open(my $h, ($fd ? ">&=" : "<&="), $fd) or die "descriptor $fd: $!";
+    fcntl($h, F_SETFL, fcntl($h, F_GETFL, 0) | O_NONBLOCK) or die "fcntl: $!";
+    exec @ARGV or die "exec: $!"' "$fd" "$@"
 }
 
 failed=0
@@ -118,6 +149,7 @@ printf '1 1\r\n0\r\n0\r\n0\r\n100\r\nY\x1a\r\nY\r\n3\r\nD\r\n' >"$cases_dir/ctrl
 printf '1 1\n0\n0\n0\n100\nY\nY\n\x1a\n\n3\nD\n' >"$cases_dir/ctrl-z-line-before-the-count"
 printf 'abc 1\n' >"$cases_dir/not-a-number"
 printf '0.1 0.3\n1\n2\n3\n4\nY\nY\n2000000000\n' >"$cases_dir/two-billion-layers"
+printf '0.1 0.3\n0\n0\n0\n100\nY\nY\n1000\nD\n' >"$cases_dir/thousand-layers"
 # A last line without LF of 131, 132, 133 and 264 bytes: the menu answer D
 # after blanks.
 for size in 131 132 133 264; do
@@ -132,7 +164,10 @@ done
 for input in "$cases_dir"/*; do
   name=$(basename "$input")
   case "$name" in
-    two-billion-layers) check "$name" "$input" head head ;;
+    two-billion-layers)
+      check "$name" "$input" head head
+      check "$name" "$input" closed closed ;;
+    thousand-layers) check "$name" "$input" nonblocking-out ;;
     *)
       check "$name" "$input" file
       check "$name" "$input" pipe ;;
@@ -144,6 +179,8 @@ check last-line-of-132-bytes "$cases_dir/last-line-of-132-bytes" pieces
 check tenth-by-three-tenths "$top/tests/sessions/tenth-by-three-tenths.txt" pieces
 check disk-full "$top/tests/sessions/tenth-by-three-tenths.txt" full full
 check output-not-writable "$top/tests/sessions/tenth-by-three-tenths.txt" readonly readonly
+check output-closed "$top/tests/sessions/tenth-by-three-tenths.txt" closed closed
+check tenth-by-three-tenths "$top/tests/sessions/tenth-by-three-tenths.txt" nonblocking-in
 check input-from-the-null-device /dev/null file
 
 if [ $failed != 0 ]; then
