@@ -7,8 +7,10 @@
 // on blocking files: whatever the timing, nothing may differ.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
+#include "tests/support/in_process.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/report_check.h"
 #include "tests/support/transcript.h"
@@ -157,6 +159,41 @@ TEST_P(OverLongTypedLine, LeavesOnlyTheNextLineInTheTerminal) {
 // shortest line too long; 263 and 264 put the rest's line end last in a
 // full second read and alone in a third one.
 INSTANTIATE_TEST_SUITE_P(Lengths, OverLongTypedLine, ::testing::Values(132, 263, 264, 1000));
+
+// In process: every read and write of a session meets a handle that is not
+// ready at moments drawn from a seed, and writes are taken in random parts,
+// standard error's report included. The session must not change by a byte.
+TEST(NotReadyAtRandomMoments, ChangesNothingOnAnyWiring) {
+  struct Wiring {
+    bool typed;
+    bool shared;
+  };
+  const std::string sessions[] = {WORKED_EXAMPLE, "1 1\n0\n0\n0\n100\nY\nY\n3\nA\nabc 1\n", ""};
+  for (const Wiring w : {Wiring{false, false}, Wiring{true, true}, Wiring{true, false}}) {
+    for (const std::string& input : sessions) {
+      auto wire = [&](Program& p) {
+        p.platform.input = input;
+        p.platform.input_is_character_device = w.typed;
+        p.platform.output_is_character_device = w.shared;
+        p.platform.line_at_a_time = w.typed;
+      };
+      Program plain;
+      wire(plain);
+      const int status = plain.run();
+      for (std::uint64_t seed = 1; seed <= 16; ++seed) {
+        SCOPED_TRACE("typed " + std::to_string(w.typed) + " shared " + std::to_string(w.shared) +
+                     " seed " + std::to_string(seed) + " input " + input);
+        Program p;
+        wire(p);
+        p.platform.would_block_seed = seed;
+        EXPECT_EQ(p.run(), status);
+        EXPECT_EQ(p.platform.out, plain.platform.out);
+        EXPECT_EQ(p.platform.err, plain.platform.err);
+        EXPECT_GT(p.platform.waits, 0);
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace laplace::testing
