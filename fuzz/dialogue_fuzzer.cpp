@@ -48,7 +48,7 @@ Outcome run(const std::string& input, Wiring wiring) {
   p.platform.fail_write_kind = platform::WriteFailure::device_full;
   p.platform.fail_later_writes = true;
   const int status = p.run();
-  Outcome o{status, p.platform.out, p.platform.err, p.platform.writes.size() >= WRITE_BUDGET, {}};
+  Outcome o{status, p.platform.out, p.platform.err, p.platform.writes.size() >= WRITE_BUDGET, {}, 0, {}};
   for (std::size_t k = 0; k < p.platform.writes.size(); ++k) {
     if (p.platform.writes[k].fd == platform::STANDARD_OUTPUT) o.output_writes.push_back(static_cast<int>(k + 1));
   }
@@ -66,7 +66,7 @@ Outcome run_unusable(const std::string& input, int from_write, bool error_too) {
   p.platform.fail_later_writes = true;
   p.platform.error_unusable = error_too;
   const int status = p.run();
-  return {status, p.platform.out, p.platform.err, false, {}};
+  return {status, p.platform.out, p.platform.err, false, {}, 0, {}};
 }
 
 void check_unusable_output(const std::string& input, const Outcome& plain) {
