@@ -50,7 +50,10 @@ Outcome run(const std::string& input, Wiring wiring) {
   const int status = p.run();
   Outcome o{status, p.platform.out, p.platform.err, p.platform.writes.size() >= WRITE_BUDGET, {}, 0, {}};
   for (std::size_t k = 0; k < p.platform.writes.size(); ++k) {
-    if (p.platform.writes[k].fd == platform::STANDARD_OUTPUT) o.output_writes.push_back(static_cast<int>(k + 1));
+    // Those before the budget: from it on, the plain session met a full device.
+    if (p.platform.writes[k].fd == platform::STANDARD_OUTPUT && k + 1 < WRITE_BUDGET) {
+      o.output_writes.push_back(static_cast<int>(k + 1));
+    }
   }
   return o;
 }

@@ -119,6 +119,7 @@ struct Statements {
   std::vector<std::vector<Variable>> variables;
   std::size_t completed = 0;
   int reads_at_start = 0;  // reads made before the running statement
+  std::size_t consumed_at_start = 0;  // input bytes read before it
   // A statement ended with bytes of its record not taken: a parenthesized
   // value that ran past its line end leaves the rest of the next line, which
   // the shared console drops at the next statement and other wirings keep.
@@ -131,6 +132,7 @@ struct Statements {
       console_io::put_text(io, p.data(), static_cast<std::int32_t>(p.size()));
       console_io::end_output(io);
       reads_at_start = platform.reads;
+      consumed_at_start = platform.input_position;
       console_io::begin_input(io);
       for (Variable& v : variables[k]) {
         switch (v.item.kind) {
@@ -153,6 +155,7 @@ struct Outcome {
   std::size_t completed = 0;
   int reads = 0;
   int reads_at_start = 0;
+  std::size_t consumed_at_start = 0;
   bool record_left = false;
   std::size_t consumed = 0;
   std::string out;
@@ -186,6 +189,7 @@ Outcome run(const std::vector<Shape>& shapes, const std::string& input, Wiring w
   o.completed = statements.completed;
   o.reads = platform.reads;
   o.reads_at_start = statements.reads_at_start;
+  o.consumed_at_start = statements.consumed_at_start;
   o.record_left = statements.record_left;
   o.consumed = platform.input_position;
   o.out = platform.out;
@@ -228,10 +232,30 @@ void check_outcome(const Outcome& o, std::size_t statement_count, const std::str
   FUZZ_CHECK(o.completed < statement_count, where);
   const Report r = parse_single_report(o.err);
   FUZZ_CHECK(r.context == "READ", where);
-  // Only a typed line can be too long; only a failing read is 6500.
+  // Only a typed line can be too long; only a failing read is 6500, but for
+  // one made while the rest of a line too long is dropped, which is the last.
   if (!typed(wiring)) FUZZ_CHECK(r.number != 6407, where);
-  FUZZ_CHECK((r.number == 6500) == (fail_read != 0 && o.reads >= fail_read), where);
+  const bool read_failed = fail_read != 0 && o.reads >= fail_read;
+  if (r.number == 6407) {
+    if (read_failed) FUZZ_CHECK(o.reads == fail_read, where);
+  } else {
+    FUZZ_CHECK((r.number == 6500) == read_failed, where);
+  }
   if (r.number == 6500) FUZZ_CHECK(o.reads == fail_read, where);
+  // The start of the line that ends at `end`, or runs through it.
+  const auto line_start = [&input](std::size_t end) {
+    std::size_t k = end;
+    if (k > 0 && input[k - 1] == '\n') --k;
+    while (k > 0 && input[k - 1] != '\n') --k;
+    return k;
+  };
+  if (r.number == 6407 && !read_failed) {
+    // The line too long was read to its end and not a byte further: the
+    // next line is left for whoever reads the terminal next.
+    FUZZ_CHECK(o.consumed == input.size() || input[o.consumed - 1] == '\n', where);
+    const std::size_t end = o.consumed - (input[o.consumed - 1] == '\n' ? 1 : 0);
+    FUZZ_CHECK(end - line_start(o.consumed) >= 132, where);
+  }
   // The end of input is met where the bytes run out, or at a Ctrl-Z.
   if (r.number == 6501 && input.find('\x1a') == std::string::npos) {
     FUZZ_CHECK(o.consumed == input.size(), where);
@@ -245,7 +269,8 @@ void check_outcome(const Outcome& o, std::size_t statement_count, const std::str
   // with its first record, and the end of the program then closes it again.
   FUZZ_CHECK(o.out == failing || o.out == failing + "\r\n", where);
   if (r.number == 6500 || r.number == 6501 || r.number == 6407) {
-    const bool first_read = o.reads == o.reads_at_start + 1;
+    const bool first_read = r.number == 6407 ? line_start(o.consumed) == o.consumed_at_start
+                                             : o.reads == o.reads_at_start + 1;
     FUZZ_CHECK((o.out == failing + "\r\n") == first_read, where);
   }
 }
