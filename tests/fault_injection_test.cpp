@@ -230,10 +230,6 @@ const WriteFault WRITE_FAULTS[] = {
 
 void PrintTo(const WriteFault& f, std::ostream* os) { *os << f.name; }
 
-// Every failure of a body's write ends the program: a full device, access
-// denied, or an output that cannot be used at all.
-bool raises(WriteFailure kind) { return kind != WriteFailure::none; }
-
 std::string write_report_head(WriteFailure kind) {
   const char* number = kind == WriteFailure::device_full     ? "6422"
                        : kind == WriteFailure::access_denied ? "6421"
@@ -256,18 +252,14 @@ Outcome expected_after_write_fault(const std::vector<Write>& writes, std::size_t
     // From there on nothing gets through: the next body's write fails.
     bool body_follows = w.body;
     for (std::size_t j = k + 1; j < writes.size(); ++j) body_follows = body_follows || writes[j].body;
-    const bool raised = raises(f.kind) && body_follows;
-    return {raised ? 1 : 0, before + kept, raised};
+    return {body_follows ? 1 : 0, before + kept, body_follows};
   }
-  // The failure hit the body.
-  if (raises(f.kind)) {
-    // A line end written for this record leaves the line open (only a body
-    // written makes it so anew); the end of the program closes it, if
-    // anything gets through.
-    return {1, before + kept + (w.line_was_open && !f.persistent ? "\r\n" : ""), true};
-  }
-  // Ignored: the record counts as written and the dialogue goes on.
-  return {0, before + kept + (f.persistent ? "" : after), false};
+  // The failure hit the body, and every class of failure there ends the
+  // program: a full device, access denied, an output that cannot be used.
+  // A line end written for this record leaves the line open (only a body
+  // written makes it so anew); the end of the program closes it, if
+  // anything gets through.
+  return {1, before + kept + (w.line_was_open && !f.persistent ? "\r\n" : ""), true};
 }
 
 class WriteFaults : public ::testing::TestWithParam<std::tuple<Wiring, WriteFault>> {};
