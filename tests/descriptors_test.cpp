@@ -53,6 +53,7 @@ TEST_P(NonBlockingOutput, GivesTheBytesOfABlockingRun) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out.size(), want.out.size());
   EXPECT_TRUE(r.out == want.out);  // not printed: 800 kB
+  EXPECT_TRUE(r.nonblocking_kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,6 +83,7 @@ TEST_P(NonBlockingInput, WithPausesReadsAsAFileDoes) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, want.out);
+  EXPECT_TRUE(r.nonblocking_kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, NonBlockingInput,

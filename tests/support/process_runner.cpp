@@ -156,6 +156,9 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
   };
   if (options.nonblocking_input) set_nonblocking(child_in);
   if (options.nonblocking_output) set_nonblocking(child_out);
+  // Copies that share those flags, looked at once the program has ended.
+  int in_probe = options.nonblocking_input ? ::dup(child_in) : -1;
+  int out_probe = options.nonblocking_output ? ::dup(child_out) : -1;
 
   std::vector<std::string> argv_storage{program_path()};
   argv_storage.insert(argv_storage.end(), options.arguments.begin(), options.arguments.end());
@@ -206,7 +209,13 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
   const int kept_slave = options.collect_unread_input && slave >= 0 ? ::dup(slave) : -1;
   if (slave >= 0) ::close(slave);
 
-  RunResult result{"", "", -1, 0, ""};
+  RunResult result{"", "", -1, 0, "", true};
+  auto look_at_flags = [&result](int& probe) {
+    if (probe < 0) return;
+    if ((::fcntl(probe, F_GETFL) & O_NONBLOCK) == 0) result.nonblocking_kept = false;
+    ::close(probe);
+    probe = -1;
+  };
   ::signal(SIGPIPE, SIG_IGN);  // a program that stops reading must not end the test
   // The bytes of a piped standard input still to be handed over.
   std::size_t fed = 0;
@@ -327,7 +336,10 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
     // The terminal stays open on our side, so its output never ends by
     // itself: the end of standard error (the program's exit) ends it.
     if (kept_slave >= 0 && !err_open) out_open = false;
+    // Our copy of a piped standard output would keep its end from coming.
+    if (!err_open) look_at_flags(out_probe);
   }
+  look_at_flags(out_probe);
   // Without standard output or error to watch, the bound on a program that
   // does not end is kept here.
   int status = 0;
@@ -342,6 +354,7 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
     ::usleep(10000);
     waited_ms += 10;
   }
+  look_at_flags(in_probe);
   if (kept_slave >= 0) {
     char buf[4096];
     ssize_t n;

@@ -65,6 +65,9 @@ struct RunResult {
   int exit_status;  // -1 when ended by a signal
   int signal;       // the signal that ended it, else 0
   std::string left_in_terminal;  // with collect_unread_input
+  // With nonblocking_input or nonblocking_output: O_NONBLOCK was still set
+  // when the program had ended (the flag is shared; it is not the program's).
+  bool nonblocking_kept = true;
 };
 
 // The path of the program under test.
