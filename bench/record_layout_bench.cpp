@@ -23,10 +23,10 @@ using laplace::bench::NullPlatform;
 // separate output connection), traps enabled.
 struct Console {
   NullPlatform platform;
-  laplace::runtime::RunTime run_time{platform};
-  cio::ConsoleIo io{run_time};
+  laplace::runtime::RunTime run_time{.platform = &platform};
+  cio::ConsoleIo io;
   Console() {
-    cio::open_console(io);
+    cio::open_console(io, run_time);
     laplace::runtime::set_float_environment(run_time);
   }
 };

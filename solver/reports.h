@@ -1,5 +1,5 @@
-// The two reports printed before the computation: the edge points and the
-// interior start values of layer 1.
+// The two reports printed before the computation, the edge points and the
+// interior start values of layer 1, and the printers of single records.
 #pragma once
 
 #include <cstdint>
@@ -7,18 +7,25 @@
 #include <string_view>
 
 #include "console_io/console_io.h"
+#include "runtime/run_time.h"
 #include "solver/solver_state.h"
 
 namespace laplace::solver {
 
-void print_boundary_report(SolverState& state, console_io::ConsoleIo& io);
-void print_initial_report(SolverState& state, console_io::ConsoleIo& io);
+void print_boundary_report(SolverState& state, console_io::ConsoleIo& io, runtime::RunTime& rt);
+void print_initial_report(SolverState& state, console_io::ConsoleIo& io, runtime::RunTime& rt);
 
 // One output statement of a single text item.
 void print_text(console_io::ConsoleIo& io, std::string_view text);
 
+// A value about to be printed, widened for its record: a floating-point
+// operation, so a trap left pending by the store of that value is taken here,
+// before its record is begun.
+float value_for_record(runtime::RunTime& rt, float value);
+
 // One point record: the given integers (layer, column, row or column, row),
 // then the value.
-void print_point(console_io::ConsoleIo& io, std::initializer_list<std::int32_t> place, float value);
+void print_point(console_io::ConsoleIo& io, runtime::RunTime& rt, std::initializer_list<std::int32_t> place,
+                 float value);
 
 }  // namespace laplace::solver

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdio>
 #include <variant>
 #include <vector>
 
@@ -21,7 +22,7 @@ struct Console {
     platform.input_is_character_device = shared;
     platform.output_is_character_device = shared;
     platform.line_at_a_time = shared;
-    console_io::open_console(io);
+    console_io::open_console(io, rt);
   }
   void print(const std::vector<Item>& items) {
     console_io::begin_output(io);
@@ -37,8 +38,8 @@ struct Console {
     console_io::end_output(io);
   }
   FakePlatform platform;
-  runtime::RunTime rt{platform};
-  console_io::ConsoleIo io{rt};
+  runtime::RunTime rt{.platform = &platform};
+  console_io::ConsoleIo io;
 };
 
 struct LayoutCase {
@@ -109,6 +110,32 @@ TEST(RecordLayout, AMovedNumberOwingNoBlankKeepsItsFirstDigit) {
   Console c;
   c.print({std::string(78, 'x'), -2147483647 - 1});
   EXPECT_EQ(c.platform.out, std::string(78, 'x') + "\r\n" + "-2147483648");
+}
+
+// A statement has no limit on its items or on the length of its texts.
+TEST(RecordLayout, ManyItemsAndALongTextGoOnOverRecords) {
+  Console c;
+  std::vector<Item> numbers;
+  std::string expected;
+  char field[16];
+  for (int k = 1; k <= 40; ++k) {
+    numbers.emplace_back(k);
+    // Six 12-column fields to a record, the first field's first blank
+    // being the record's control character.
+    std::snprintf(field, sizeof field, "%12d", k);
+    if (k > 1 && (k - 1) % 6 == 0) expected += "\r\n";
+    expected += (k - 1) % 6 == 0 ? field + 1 : field;
+  }
+  c.print(numbers);
+  EXPECT_EQ(c.platform.out, expected);
+
+  Console t;
+  std::string text;
+  for (int k = 0; k < 1000; ++k) text += static_cast<char>('a' + k % 26);
+  t.print({text});
+  std::string split;
+  for (std::size_t k = 0; k < text.size(); k += 79) split += (k > 0 ? "\r\n" : "") + text.substr(k, 79);
+  EXPECT_EQ(t.platform.out, split);
 }
 
 TEST(LineEnd, WrittenBeforeTheNextRecordTogetherWithItsBody) {

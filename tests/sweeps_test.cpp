@@ -8,6 +8,7 @@
 #include "console_io/output_statement.h"
 #include "console_io/real_editing.h"
 #include "runtime/float_arithmetic.h"
+#include "solver/reports.h"
 #include "tests/support/in_process.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/transcript.h"
@@ -86,21 +87,16 @@ TEST(Traps, AFailingGridStoreIsTakenBeforeItsRecordIsWritten) {
   // No set-up reaches a grid value beyond the 32-bit range, so the store and
   // the record that follows it are played here as the sweeps play them.
   FakePlatform platform;
-  runtime::RunTime rt(platform);
-  console_io::ConsoleIo io(rt);
-  console_io::open_console(io);
+  runtime::RunTime rt{.platform = &platform};
+  console_io::ConsoleIo io;
+  console_io::open_console(io, rt);
   runtime::set_float_environment(rt);
   console_io::begin_output(io);
   console_io::put_text(io, "before", 6);
   console_io::end_output(io);
   const float stored = runtime::float_store(rt, 4.0e38);
   try {
-    console_io::begin_output(io);
-    console_io::put_integer(io, 2);
-    console_io::put_integer(io, 2);
-    console_io::put_integer(io, 2);
-    console_io::put_real(io, stored);
-    console_io::end_output(io);
+    solver::print_point(io, rt, {2, 2, 2}, stored);
     FAIL() << "the trap was not taken";
   } catch (const ProcessEnded& e) {
     EXPECT_EQ(e.status, 1);
@@ -111,7 +107,7 @@ TEST(Traps, AFailingGridStoreIsTakenBeforeItsRecordIsWritten) {
 
 TEST(Traps, JustBelowTheOverflowThresholdStoresTheLargestReal) {
   FakePlatform platform;
-  runtime::RunTime rt(platform);
+  runtime::RunTime rt{.platform = &platform};
   runtime::set_float_environment(rt);
   // 2^128 - 2^103 is the first double that rounds to infinity as a 32-bit real.
   const double threshold = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
