@@ -40,7 +40,7 @@ callgrind_annotate --threshold=100 "$work/callgrind.out" 2>/dev/null |
     /^ *[0-9,]+ +\(/ && !/PROGRAM TOTALS/ && shown < n {
       count = $1; gsub(",", "", count)
       name = $0; sub(/^ *[0-9,]+ +\([^)]*\) +/, "", name); sub(/ \[.*$/, "", name)
-      sub(/^[^:]*:/, "", name); sub(/\(.*$/, "", name)
+      sub(/^[^:]*:/, "", name); gsub(/\(anonymous namespace\)/, "{anonymous}", name); sub(/\(.*$/, "", name)
       printf "%14s %10.1f  %s\n", $1, count / r, name; ++shown
     }'
 echo

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <span>
 
 #include "console_io/console_io.h"
 #include "console_io/digit_pairs.h"
@@ -23,6 +24,10 @@ constexpr int FIELD = 16;
 static_assert(START + 1 + RECORD_COLUMNS + FIELD <= RECORD_BUFFER_SIZE,
               "a record and the slack of its fixed-size copies fit the record buffer");
 constexpr char BLANKS[FIELD + 1] = "                ";
+
+// Blanks for a whole point record, its slack included.
+constexpr char POINT_BLANKS[4 * FIELD + 1] = "                                                                ";
+static_assert(START + sizeof POINT_BLANKS - 1 <= RECORD_BUFFER_SIZE);
 
 char* next_place(OutputStatement& s) { return s.unit->buffer.data() + START + s.length; }
 
@@ -116,14 +121,27 @@ char* place_owed_blanks(OutputStatement& s, int width) {
   return next_place(s);
 }
 
-// Decimal digits of `magnitude`: 1 to 10.
-int decimal_length(std::uint32_t magnitude) {
-  int n = 1;
+// Writes the decimal characters of `value` so that they end just before
+// `end`; returns where they start (at most 11 characters before `end`).
+char* format_integer(char* end, std::int32_t value) {
+  // Digits of the magnitude, two at a time from the right, in 32 unsigned
+  // bits so that the most negative value needs no special case.
+  auto magnitude = static_cast<std::uint32_t>(value);
+  if (value < 0) magnitude = 0u - magnitude;
+  char* p = end;
   while (magnitude >= 100) {
+    p -= 2;
+    std::memcpy(p, DIGIT_PAIRS + 2 * (magnitude % 100), 2);
     magnitude /= 100;
-    n += 2;
   }
-  return magnitude >= 10 ? n + 1 : n;
+  if (magnitude >= 10) {
+    p -= 2;
+    std::memcpy(p, DIGIT_PAIRS + 2 * magnitude, 2);
+  } else {
+    *--p = static_cast<char>('0' + magnitude);
+  }
+  if (value < 0) *--p = '-';
+  return p;
 }
 
 }  // namespace
@@ -160,28 +178,13 @@ void put_text(ConsoleIo& io, const char* text, std::int32_t length) {
 }
 
 void put_integer(ConsoleIo& io, std::int32_t value) {
-  // The digits of the magnitude, in 32 unsigned bits so that the most
-  // negative value needs no special case, written two at a time from the
-  // right, straight into the record.
-  auto magnitude = static_cast<std::uint32_t>(value);
-  if (value < 0) magnitude = 0u - magnitude;
-  const int digits = decimal_length(magnitude);
-  const int count = digits + (value < 0 ? 1 : 0);
+  // Formatted into the middle of a scratch buffer, so that a fixed-size copy
+  // of FIELD bytes from the first character stays inside it.
+  char scratch[2 * FIELD];
+  const char* first = format_integer(scratch + FIELD, value);
+  const auto count = static_cast<int>(scratch + FIELD - first);
   const int width = open_number_field(io, INTEGER_FIELD_WIDTH, count);
-  char* const first = place_owed_blanks(io.statement, width);
-  char* p = first + count;
-  while (magnitude >= 100) {
-    p -= 2;
-    std::memcpy(p, DIGIT_PAIRS + 2 * (magnitude % 100), 2);
-    magnitude /= 100;
-  }
-  if (magnitude >= 10) {
-    p -= 2;
-    std::memcpy(p, DIGIT_PAIRS + 2 * magnitude, 2);
-  } else {
-    *--p = static_cast<char>('0' + magnitude);
-  }
-  if (value < 0) *first = '-';
+  std::memcpy(place_owed_blanks(io.statement, width), first, FIELD);
   io.statement.length += count;
 }
 
@@ -190,6 +193,27 @@ void put_real(ConsoleIo& io, float value) {
   const int width = open_number_field(io, REAL_FIELD_WIDTH, edited.length);
   std::memcpy(place_owed_blanks(io.statement, width), edited.chars.data(), edited.chars.size());
   io.statement.length += edited.length;
+}
+
+void print_point_statement(ConsoleIo& io, std::span<const std::int32_t> integers, float value) {
+  // As the first items of a statement every field fits the one record
+  // (11 + 12 + 12 + 16 = 51 columns of 79) and no blank is owed but the
+  // fields' own: the control character, then each field right-aligned, the
+  // first 11 columns wide and each further one a separator column wider.
+  begin_output(io);
+  OutputStatement& s = io.statement;
+  const EditedReal edited = edit_real(std::bit_cast<std::uint32_t>(value));
+  char* const record = next_place(s);
+  std::memcpy(record, POINT_BLANKS, sizeof POINT_BLANKS - 1);
+  int end = 1;
+  for (const std::int32_t n : integers) {
+    end += end == 1 ? INTEGER_FIELD_WIDTH : INTEGER_FIELD_WIDTH + 1;
+    (void)format_integer(record + end, n);
+  }
+  end += end == 1 ? REAL_FIELD_WIDTH : REAL_FIELD_WIDTH + 1;
+  std::memcpy(record + end - edited.length, edited.chars.data(), edited.chars.size());
+  s.length = end;
+  end_output(io);
 }
 
 void end_output(ConsoleIo& io) {

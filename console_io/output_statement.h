@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace laplace::console_io {
 
@@ -30,6 +31,11 @@ void put_integer(ConsoleIo& io, std::int32_t value);
 void put_real(ConsoleIo& io, float value);
 // Writes the statement's last record; its line end stays pending.
 void end_output(ConsoleIo& io);
+
+// The statement of a point record, laid out at once: the same bytes as
+// begin_output, put_integer for each of the (at most three) integers,
+// put_real of `value` and end_output.
+void print_point_statement(ConsoleIo& io, std::span<const std::int32_t> integers, float value);
 
 // Writes the pending line end of the output connection, if any.
 void close_console_line(ConsoleIo& io);

@@ -25,11 +25,6 @@ namespace {
 
 }  // namespace
 
-PosixPlatform::PosixPlatform() {
-  std::signal(SIGPIPE, SIG_DFL);
-  std::signal(SIGXFSZ, SIG_IGN);
-}
-
 ReadResult PosixPlatform::read(int fd, char* buffer, std::size_t capacity) {
   for (;;) {
     const ssize_t n = ::read(fd, buffer, capacity);
@@ -94,7 +89,12 @@ void PosixPlatform::prepare_for_writing(void* start, std::size_t size) {
 void PosixPlatform::do_end_process(int status) { ::_exit(status); }
 
 Platform& system_platform() {
-  static PosixPlatform platform;
+  // SIGPIPE keeps (or gets back) its default action, so that a reader that
+  // has gone ends the program; SIGXFSZ is ignored, so that a file-size limit
+  // reaches the program as a full device (EFBIG).
+  std::signal(SIGPIPE, SIG_DFL);
+  std::signal(SIGXFSZ, SIG_IGN);
+  static constinit PosixPlatform platform;
   return platform;
 }
 

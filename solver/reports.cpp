@@ -1,5 +1,7 @@
 #include "solver/reports.h"
 
+#include <array>
+
 #include "runtime/float_arithmetic.h"
 #include "solver/dialogue_shape.h"
 #include "solver/dialogue_texts.h"
@@ -17,26 +19,22 @@ float value_for_record(runtime::RunTime& rt, float value) {
   return value;
 }
 
-void print_point(console_io::ConsoleIo& io, runtime::RunTime& rt, std::initializer_list<std::int32_t> place,
+void print_point(console_io::ConsoleIo& io, runtime::RunTime& rt, std::span<const std::int32_t> place,
                  float value) {
-  const float printed = value_for_record(rt, value);
-  console_io::begin_output(io);
-  for (const std::int32_t k : place) console_io::put_integer(io, k);
-  console_io::put_real(io, printed);
-  console_io::end_output(io);
+  console_io::print_point_statement(io, place, value_for_record(rt, value));
 }
 
 void print_boundary_report(SolverState& s, console_io::ConsoleIo& io, runtime::RunTime& rt) {
   print_text(io, texts::BOUNDARY_HEADING);
   for (int j = 1; j <= GRID_ROWS; ++j)
     for (int i = 1; i <= GRID_COLUMNS; ++i)
-      if (s.mask.at(i, j) == 1.0f) print_point(io, rt, {i, j}, s.grid.at(i, j, 1));
+      if (s.mask.at(i, j) == 1.0f) print_point(io, rt, std::array{i, j}, s.grid.at(i, j, 1));
 }
 
 void print_initial_report(SolverState& s, console_io::ConsoleIo& io, runtime::RunTime& rt) {
   print_text(io, texts::INITIAL_HEADING);
   for (int j = 2; j <= GRID_ROWS - 1; ++j)
-    for (int i = 2; i <= GRID_COLUMNS - 1; ++i) print_point(io, rt, {i, j}, s.grid.at(i, j, 1));
+    for (int i = 2; i <= GRID_COLUMNS - 1; ++i) print_point(io, rt, std::array{i, j}, s.grid.at(i, j, 1));
 }
 
 }  // namespace laplace::solver

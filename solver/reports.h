@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "console_io/console_io.h"
@@ -25,7 +25,7 @@ float value_for_record(runtime::RunTime& rt, float value);
 
 // One point record: the given integers (layer, column, row or column, row),
 // then the value.
-void print_point(console_io::ConsoleIo& io, runtime::RunTime& rt, std::initializer_list<std::int32_t> place,
+void print_point(console_io::ConsoleIo& io, runtime::RunTime& rt, std::span<const std::int32_t> place,
                  float value);
 
 }  // namespace laplace::solver

@@ -96,7 +96,7 @@ void run_sweeps(SolverState& s, console_io::ConsoleIo& io, runtime::RunTime& rt)
         if (rt.float_environment.has_pending || !update_point_unchecked(s, i, j, from, to)) [[unlikely]] {
           update_point_checked(s, rt, i, j, from, to);
         }
-        print_point(io, rt, {static_cast<std::int32_t>(n), i, j}, s.grid.at(i, j, to));
+        print_point(io, rt, std::array{static_cast<std::int32_t>(n), i, j}, s.grid.at(i, j, to));
       }
     }
     print_text(io, texts::BLANK);

@@ -2,6 +2,7 @@
 // the floating-point error report, the exit status, and long runs.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -96,7 +97,7 @@ TEST(Traps, AFailingGridStoreIsTakenBeforeItsRecordIsWritten) {
   console_io::end_output(io);
   const float stored = runtime::float_store(rt, 4.0e38);
   try {
-    solver::print_point(io, rt, {2, 2, 2}, stored);
+    solver::print_point(io, rt, std::array{2, 2, 2}, stored);
     FAIL() << "the trap was not taken";
   } catch (const ProcessEnded& e) {
     EXPECT_EQ(e.status, 1);
