@@ -37,6 +37,14 @@ std::vector<Trap> traps() {
   const Records all_zero = up_to_count(ZERO, ZERO, ZERO, ZERO, ZERO);
   Records coefficient_alone = upper100;
   coefficient_alone.push_back(" ");
+  // Right edge 100, dx 5E-19: the horizontal term (neighbours' sum / dx^2)
+  // stays below the 32-bit limit (3.4E38) at the first four points of layer
+  // 2, whose sums are 25, 50, 50 and 50, and overflows at the fifth, beside
+  // the right edge, whose sum is 125. Each value is the neighbours' weighted
+  // mean: 12.5 at the first point, 25 at the next three.
+  Records mid_layer = up_to_count(ZERO, "100.000000", ZERO, ZERO, "25.000000");
+  mid_layer.push_back(numbers({2, 2, 2}, {"12.500000"}));
+  for (int i = 3; i <= 5; ++i) mid_layer.push_back(numbers({2, i, 2}, {"25.000000"}));
   return {
       {"BothSpacingsZero", "0 0\n0\n0\n0\n100\nY\nY\n3\n", upper100, report_of_trap("6101", "invalid")},
       {"BothSpacingsZeroNoLayers", "0 0\n0\n0\n0\n100\nY\nY\n0\n", upper100, report_of_trap("6101", "invalid")},
@@ -48,6 +56,8 @@ std::vector<Trap> traps() {
        report_of_trap("6104", "overflow")},
       {"VerticalTermOverflows", "1 1E-20\n0\n0\n0\n100\nY\nY\n2\n", upper100, report_of_trap("6104", "overflow")},
       {"HorizontalTermOverflows", "1E-30 1E-30\n0\n0\n0\n100\nY\nY\n2\n", upper100,
+       report_of_trap("6104", "overflow")},
+      {"HorizontalTermOverflowsInTheMiddleOfALayer", "5E-19 1\n0\n100\n0\n0\nY\nY\n2\n", mid_layer,
        report_of_trap("6104", "overflow")},
   };
 }
