@@ -43,12 +43,6 @@ class Platform {
   // for files, pipes and sockets.
   virtual bool is_character_device(int fd) = 0;
 
-  // Advice: the memory [start, start + size) is about to be written in full.
-  virtual void prepare_for_writing(void* start, std::size_t size) {
-    (void)start;
-    (void)size;
-  }
-
   // Ends the process at once with `status`; nothing is flushed, because
   // nothing is ever buffered on the program's side.
   [[noreturn]] void end_process(int status) {

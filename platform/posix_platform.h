@@ -10,7 +10,6 @@ class PosixPlatform final : public Platform {
   ReadResult read(int fd, char* buffer, std::size_t capacity) override;
   WriteResult write(int fd, const char* data, std::size_t size) override;
   bool is_character_device(int fd) override;
-  void prepare_for_writing(void* start, std::size_t size) override;
 
  protected:
   void do_end_process(int status) override;

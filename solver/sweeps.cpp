@@ -7,6 +7,7 @@
 #include "runtime/float_arithmetic.h"
 #include "solver/dialogue_shape.h"
 #include "solver/dialogue_texts.h"
+#include "solver/grid_setup.h"
 #include "solver/reports.h"
 
 namespace laplace::solver {
@@ -90,6 +91,8 @@ void run_sweeps(SolverState& s, console_io::ConsoleIo& io, runtime::RunTime& rt)
   for (std::int64_t n = 2; n <= s.iterations; ++n) {
     const int from = storage_layer(n - 1);
     const int to = storage_layer(n);
+    // A layer beyond the grid reuses one whose edges are in place already.
+    if (n <= MAX_LAYERS) copy_edges(s, to);
     for (int j = 2; j <= GRID_ROWS - 1; ++j) {
       for (int i = 2; i <= GRID_COLUMNS - 1; ++i) {
         // A pending trap is taken by the point's first operation.
@@ -108,6 +111,7 @@ void run_sweeps(SolverState& s, console_io::ConsoleIo& io, runtime::RunTime& rt)
   std::array<float, shape::CLOSING_POINTS.size()> closing{};
   for (std::size_t k = 0; k < closing.size(); ++k) {
     const shape::GridPoint& p = shape::CLOSING_POINTS[k];
+    copy_edges(s, p.layer);
     closing[k] = value_for_record(rt, s.grid.at(p.column, p.row, p.layer));
   }
   console_io::begin_output(io);

@@ -216,6 +216,20 @@ TEST(Sweeps, LayersBeyondTheGridFollowTheRecurrence) {
             std::string::npos);
 }
 
+TEST(Sweeps, StartingOverAfterALongRunUsesTheNewEdgesInEveryLayer) {
+  // 1500 layers with one set of edges, then a new set-up with the worked
+  // example's edges and two layers.
+  const Session s = run_redirected("1 2\n5\n-3\n17\n9\nY\nY\n1500\nC\n1 1\n0\n0\n0\n100\nY\nY\n2\nD\n");
+  EXPECT_EQ(s.status, 0) << s.err;
+  Records tail = example_up_to_count();
+  tail += layer(2, EXAMPLE_LAYER_2);
+  tail += closing(ZERO, ZERO, ZERO);
+  tail += MENU;
+  const std::string expected = bytes(tail);
+  ASSERT_GE(s.out.size(), expected.size());
+  EXPECT_EQ(s.out.substr(s.out.size() - expected.size()), expected);
+}
+
 TEST(Sweeps, RerunsStartFromTheSetUpAfterALongRun) {
   Program p;
   p.platform.input = "1 1\n0\n0\n0\n100\nY\nY\n1500\nB\n2\nD\n";
