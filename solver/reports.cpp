@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "runtime/float_arithmetic.h"
 #include "solver/dialogue_shape.h"
 #include "solver/dialogue_texts.h"
 
@@ -12,16 +11,6 @@ void print_text(console_io::ConsoleIo& io, std::string_view text) {
   console_io::begin_output(io);
   console_io::put_text(io, text.data(), static_cast<std::int32_t>(text.size()));
   console_io::end_output(io);
-}
-
-float value_for_record(runtime::RunTime& rt, float value) {
-  (void)runtime::float_load(rt, value);
-  return value;
-}
-
-void print_point(console_io::ConsoleIo& io, runtime::RunTime& rt, std::span<const std::int32_t> place,
-                 float value) {
-  console_io::print_point_statement(io, place, value_for_record(rt, value));
 }
 
 void print_boundary_report(SolverState& s, console_io::ConsoleIo& io, runtime::RunTime& rt) {
