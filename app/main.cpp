@@ -8,8 +8,5 @@ constinit laplace::app::Program program;
 }  // namespace
 
 int main() {
-  laplace::platform::Platform& system = laplace::platform::system_platform();
-  // The set-up writes every layer of the grid.
-  system.prepare_for_writing(&program.solver, sizeof program.solver);
-  laplace::app::run_program(program, system);
+  laplace::app::run_program(program, laplace::platform::system_platform());
 }

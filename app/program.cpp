@@ -5,22 +5,29 @@
 #include "solver/dialogue.h"
 
 namespace laplace::app {
+namespace {
 
 void start_up(Program& program, platform::Platform& platform) {
   runtime::RunTime& rt = program.run_time;
   // Nothing is obtained here that could fail: every table is part of
   // `program`, which exists before this is entered.
   rt.platform = &platform;
-  runtime::initialise_float_precision(rt);
-  console_io::open_console(program.io);
+  runtime::disable_float_traps(rt);
+  runtime::clear_pending_float_trap(rt);
+  console_io::open_console(program.io, rt);
   runtime::set_float_environment(rt);
-  runtime::clear_float_exceptions(rt);
-  if (!runtime::register_exit_action(rt, program.io)) runtime::fatal_start_up_failure(platform);
+  runtime::clear_pending_float_trap(rt);
+  if (!runtime::register_exit_action(rt, console_io::console_exit_action(program.io))) {
+    runtime::fatal_start_up_failure(platform);
+  }
 }
+
+}  // namespace
 
 void run_program(Program& program, platform::Platform& platform) {
   start_up(program, platform);
-  runtime::exit_program(program.run_time, solver::run_dialogue(program.solver, program.io));
+  runtime::RunTime& rt = program.run_time;
+  runtime::exit_program(rt, solver::run_dialogue(program.solver, program.io, rt));
 }
 
 }  // namespace laplace::app

@@ -10,24 +10,17 @@
 
 namespace laplace::app {
 
-// Constant-initialised, so that a static Program costs nothing at start-up:
-// its bytes are zero before the process runs a single instruction.
+// Every member starts as zero, so that a static Program is all zero pages
+// (.bss): the executable carries none of its bytes, and start-up copies none.
 struct Program {
-  constexpr Program() : io(run_time) {}
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
   runtime::RunTime run_time;
   console_io::ConsoleIo io;
   solver::SolverState solver;
 };
 
-// Binds `platform`, sets up the floating-point environment and the console
-// and registers the console's exit action; writes nothing.
-void start_up(Program& program, platform::Platform& platform);
-
-// start_up, then the dialogue once, then exit_program with the dialogue's
-// status; never returns.
+// Binds `platform`, sets up the floating-point environment and the console,
+// registers the console's exit action, then runs the dialogue once and ends
+// through exit_program with its status; never returns.
 [[noreturn]] void run_program(Program& program, platform::Platform& platform);
 
 }  // namespace laplace::app

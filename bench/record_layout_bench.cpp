@@ -1,8 +1,10 @@
-// end_output on the statements of the sweeps, against a platform whose write
-// does nothing: a point record (three integers and a real), the blank record
-// that closes each layer, and the closing record of three reals.
+// The layout of the statements of the sweeps, against a platform whose write
+// does nothing: a point record (three integers and a real, laid out at once
+// as the sweeps do), the blank record that closes each layer, and the
+// closing record of three reals.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -23,10 +25,10 @@ using laplace::bench::NullPlatform;
 // separate output connection), traps enabled.
 struct Console {
   NullPlatform platform;
-  laplace::runtime::RunTime run_time{platform};
-  cio::ConsoleIo io{run_time};
+  laplace::runtime::RunTime run_time{.platform = &platform};
+  cio::ConsoleIo io;
   Console() {
-    cio::open_console(io);
+    cio::open_console(io, run_time);
     laplace::runtime::set_float_environment(run_time);
   }
 };
@@ -47,12 +49,7 @@ void point_record(benchmark::State& state) {
   std::int32_t i = 2;
   std::int32_t j = 2;
   for (auto _ : state) {
-    cio::begin_output(c.io);
-    cio::put_integer(c.io, n);
-    cio::put_integer(c.io, i);
-    cio::put_integer(c.io, j);
-    cio::put_real(c.io, std::bit_cast<float>(values[k]));
-    cio::end_output(c.io);
+    cio::print_point_statement(c.io, std::array{n, i, j}, std::bit_cast<float>(values[k]));
     if (++k == values.size()) k = 0;
     if (++i == 7) {
       i = 2;

@@ -13,7 +13,8 @@
 #     against an empty C program;
 #  4. scaling: 1,000, 10,000 and 100,000 layers, time and peak memory;
 #  5. user-space instruction counts (callgrind), which do not depend on the
-#     load of the machine.
+#     load of the machine: the whole program, and per record and per
+#     function with the size of the initialised data (bench/instructions.sh).
 #
 # The program is measured as the project builds and ships it (the C++
 # run-time linked in, the C library shared), against a floor and an empty
@@ -208,6 +209,8 @@ if [ "${SKIP_CALLGRIND:-0}" != 1 ] && command -v valgrind >/dev/null; then
     [ "$p" != floor ] && short=$(instructions "$work/short.in" "${cmd[@]}")
     printf '%-18s %16s %12.0f %18s\n' "$p" "$i" "$(calc "$i / $records")" "$short"
   done
+  echo
+  "$top/bench/instructions.sh" "$laplace" | tee "$work/instructions.txt"
 fi
 
 # --- summary ------------------------------------------------------------------------------
@@ -236,7 +239,14 @@ ratio_row() { # label command target
       printf '| %s, ns | %s | %s | %s | at most 60 | %s |\n' "$b" "$m" "$lo" "$hi" "$(verdict "$m <= 60")"
     done
   fi
-  ratio_row "start-up to exit of a short session, time to an empty C program's" laplace-short 1.3
+  ratio_row "start-up to exit of a short session, time to an empty C program's" laplace-short 1.10
+  if [ -s "$work/instructions.txt" ]; then
+    per=$(awk '/^instructions, 1000 layers:/ {print $4}' "$work/instructions.txt")
+    printf '| instructions, 1000 layers (callgrind) | %s | | | at most 7,500,000 | %s |\n' "$per" \
+      "$(verdict "$(echo "$per" | tr -d ,) <= 7500000")"
+    data=$(awk '$1 == ".data" {print $2}' "$work/instructions.txt")
+    printf '| initialised data (.data), bytes | %s | | | | |\n' "$data"
+  fi
   for kind in time own; do
     read -r m lo hi < <(spread <"$work/rss-$kind-laplace-file")
     label="/usr/bin/time -v"; [ $kind = own ] && label="VmHWM"

@@ -13,6 +13,5 @@ endif()
 if(LAPLACE_SANITIZE)
   target_compile_options(laplace_flags INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  target_compile_definitions(laplace_flags INTERFACE LAPLACE_SANITIZED)
   target_link_options(laplace_flags INTERFACE -fsanitize=address,undefined)
 endif()

@@ -1,27 +1,28 @@
 #include "console_io/console_io.h"
 
-#include "runtime/error_reports.h"
-
 namespace laplace::console_io {
 
-void ConsoleIo::run() { finish_console_io(*this); }
-
-void open_console(ConsoleIo& io) {
-  platform::Platform& p = *io.run_time.platform;
+void open_console(ConsoleIo& io, runtime::RunTime& rt) {
+  io.run_time = &rt;
+  platform::Platform& p = io.platform();
   io.input_is_character_device = p.is_character_device(platform::STANDARD_INPUT);
   io.shared = io.input_is_character_device && p.is_character_device(platform::STANDARD_OUTPUT);
-  io.input_unit = ConsoleUnit{};
-  io.output_unit = ConsoleUnit{};
+  io.console = ConsoleUnit{};
+  io.separate_output = ConsoleUnit{};
   io.stream = InputStream{};
 }
 
 void finish_console_io(ConsoleIo& io) {
-  io.statement_context = runtime::context::CLOSE;
+  io.statement_context = runtime::StatementContext::close;
   close_console_line(io);
 }
 
+runtime::ExitAction console_exit_action(ConsoleIo& io) {
+  return {[](void* subject) { finish_console_io(*static_cast<ConsoleIo*>(subject)); }, &io};
+}
+
 void raise_statement_error(ConsoleIo& io, std::int32_t message_index) {
-  runtime::raise_run_time_error(io.run_time, message_index, io.statement_context, UNIT_NAME);
+  runtime::raise_run_time_error(*io.run_time, message_index, io.statement_context, UNIT_NAME);
 }
 
 }  // namespace laplace::console_io

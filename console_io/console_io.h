@@ -8,37 +8,38 @@
 #include "console_io/input_record.h"
 #include "console_io/output_statement.h"
 #include "console_io/scanner.h"
+#include "runtime/error_reports.h"
 #include "runtime/run_time.h"
-#include "runtime/termination.h"
 
 namespace laplace::console_io {
 
-struct ConsoleIo final : runtime::ExitAction {
-  constexpr explicit ConsoleIo(runtime::RunTime& r) : run_time(r) {}
-
-  // The exit action: finish_console_io.
-  void run() override;
-
-  runtime::RunTime& run_time;
+// Every member starts as zero; open_console binds the run-time.
+struct ConsoleIo {
+  runtime::RunTime* run_time = nullptr;
   // Standard input and standard output are both character devices: one
   // connection serves both directions.
   bool shared = false;
   bool input_is_character_device = false;
-  ConsoleUnit input_unit;   // the shared console when `shared`
-  ConsoleUnit output_unit;  // the separate output connection otherwise
-  InputStream stream;       // redirected input not yet taken into a record
+  ConsoleUnit console;          // input; output too when `shared`
+  ConsoleUnit separate_output;  // output when not `shared`
+  InputStream stream;           // redirected input not yet taken into a record
   OutputStatement statement;
   ScanState scan;
-  std::int32_t statement_context = 0;
+  runtime::StatementContext statement_context = runtime::StatementContext::none;
 
-  ConsoleUnit& output_connection() { return shared ? input_unit : output_unit; }
+  ConsoleUnit& input_connection() { return console; }
+  ConsoleUnit& output_connection() { return shared ? console : separate_output; }
+  platform::Platform& platform() { return *run_time->platform; }
 };
 
-// Decides once how many connections exist; writes nothing.
-void open_console(ConsoleIo& io);
+// Binds `rt` and decides once how many connections exist; writes nothing.
+void open_console(ConsoleIo& io, runtime::RunTime& rt);
 
 // The exit action: ends an open console line.
 void finish_console_io(ConsoleIo& io);
+
+// finish_console_io as an entry of the run-time's exit actions.
+runtime::ExitAction console_exit_action(ConsoleIo& io);
 
 // Raises the run-time error `message_index` for the running statement.
 [[noreturn]] void raise_statement_error(ConsoleIo& io, std::int32_t message_index);

@@ -16,7 +16,7 @@ constexpr char CTRL_Z = 26;
 // One read of standard input into `buffer`; its count, 0 at the end.
 std::int32_t read_once(ConsoleIo& io, char* buffer) {
   const platform::ReadResult r =
-      io.run_time.platform->read(platform::STANDARD_INPUT, buffer, RECORD_BUFFER_SIZE);
+      io.platform().read(platform::STANDARD_INPUT, buffer, RECORD_BUFFER_SIZE);
   if (r.failed) raise_statement_error(io, runtime::message::READ_FAILED);
   return static_cast<std::int32_t>(r.count);
 }
@@ -26,7 +26,7 @@ std::int32_t read_once(ConsoleIo& io, char* buffer) {
 // writer that waits for the next prompt is never waited for.
 std::int32_t take_stream_record(ConsoleIo& io) {
   InputStream& s = io.stream;
-  char* record = io.input_unit.buffer.data();
+  char* record = io.input_connection().buffer.data();
   std::int32_t n = 0;
   while (n < RECORD_BUFFER_SIZE) {
     if (s.start == s.end) {
@@ -67,26 +67,25 @@ void discard_rest_of_typed_line(ConsoleIo& io) {
   std::array<char, RECORD_BUFFER_SIZE> rest;
   for (;;) {
     const platform::ReadResult r =
-        io.run_time.platform->read(platform::STANDARD_INPUT, rest.data(), rest.size());
+        io.platform().read(platform::STANDARD_INPUT, rest.data(), rest.size());
     if (r.failed || r.count < rest.size() || rest[r.count - 1] == LF) return;
   }
 }
 
-}  // namespace
-
+// Reads the next record and delivers its first byte.
 char read_input_record(ConsoleIo& io) {
-  ConsoleUnit& unit = io.input_unit;
+  ConsoleUnit& unit = io.input_connection();
   const std::int32_t n = io.input_is_character_device ? read_once(io, unit.buffer.data())
                                                       : take_stream_record(io);
   unit.position = 0;
-  unit.last = n - 1;
+  unit.end = n;
   // The first end of the input ends the program: nothing needs to remember it.
   if (n == 0) raise_statement_error(io, runtime::message::END_OF_INPUT);
   auto byte = [&unit](std::int32_t k) { return unit.buffer[static_cast<std::size_t>(k)]; };
   // A last line without its line end ends as if it had one.
   if (n < RECORD_BUFFER_SIZE && byte(n - 1) != LF) {
     unit.buffer[static_cast<std::size_t>(n)] = LF;
-    unit.last = n;
+    unit.end = n + 1;
   }
   // A full buffer without its line end is a typed line too long to hold;
   // a redirected line simply goes on in the next record.
@@ -96,24 +95,24 @@ char read_input_record(ConsoleIo& io) {
   }
   // Ctrl-Z last on a line, before its CR LF, ends the input.
   if (n >= 3 && byte(n - 3) == CTRL_Z) raise_statement_error(io, runtime::message::END_OF_INPUT);
-  unit.position = 1;
-  return byte(0);
+  return unit.take();
 }
 
+}  // namespace
+
 char next_input_char(ConsoleIo& io) {
-  ConsoleUnit& unit = io.input_unit;
-  if (unit.position > unit.last) return read_input_record(io);
-  return unit.buffer[static_cast<std::size_t>(unit.position++)];
+  ConsoleUnit& unit = io.input_connection();
+  if (unit.record_used_up()) return read_input_record(io);
+  return unit.take();
 }
 
 void skip_to_next_record(ConsoleIo& io) {
-  ConsoleUnit& unit = io.input_unit;
+  ConsoleUnit& unit = io.input_connection();
   if (io.input_is_character_device) {
     // Reached with an empty record only at the end of a statement whose last
     // value was a null value ended by the line end: one more line is awaited.
-    if (unit.position == 0 && unit.last == -1) (void)read_input_record(io);
-    unit.last = -1;
-    unit.position = 0;
+    if (unit.position == 0 && unit.end == 0) (void)read_input_record(io);
+    unit.drop_record();
   } else {
     while (next_input_char(io) != LF) {
     }

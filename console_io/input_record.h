@@ -22,9 +22,6 @@ struct InputStream {
   bool mid_line = false;   // the last record was a full 132 bytes without its LF
 };
 
-// Reads the next record and delivers its first byte.
-char read_input_record(ConsoleIo& io);
-
 // The next byte of the input, reading a record when the current one is used up.
 char next_input_char(ConsoleIo& io);
 

@@ -17,13 +17,13 @@ void get(ConsoleIo& io, const Receiver& receiver) {
 }  // namespace
 
 void begin_input(ConsoleIo& io) {
-  io.statement_context = runtime::context::READ;
-  ConsoleUnit& unit = io.input_unit;
+  io.statement_context = runtime::StatementContext::read;
+  ConsoleUnit& unit = io.input_connection();
   if (unit.line_open) {
     // Only the shared console gets here: the prompt's line end goes out before
     // the user types, and output left in the shared buffer is never read.
-    (void)io.run_time.platform->write(platform::STANDARD_OUTPUT, "\r\n", 2);
-    unit.last = -1;
+    (void)io.platform().write(platform::STANDARD_OUTPUT, "\r\n", 2);
+    unit.end = 0;
   }
   io.scan.last_separator = ',';
   io.scan.repeat_remaining = 0;

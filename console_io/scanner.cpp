@@ -56,6 +56,45 @@ std::int32_t convert_count_or_raise(ConsoleIo& io) {
   return r.value;
 }
 
+// Stores the current value into `receiver`; a null value leaves it unchanged.
+void assign_value(ConsoleIo& io, const Receiver& receiver) {
+  const ScanState& s = io.scan;
+  if (s.value_length == 0) return;  // a null value
+  switch (receiver.kind) {
+    case ReceiverKind::integer32: {
+      if (s.mode != ScanMode::plain) raise_statement_error(io, runtime::message::QUOTED_NUMBER);
+      const std::int32_t value = convert_count_or_raise(io);
+      *static_cast<std::int32_t*>(receiver.address) = value;
+      return;
+    }
+    case ReceiverKind::real32: {
+      if (s.mode != ScanMode::plain) raise_statement_error(io, runtime::message::QUOTED_NUMBER);
+      if (s.value_length == OVERLONG) raise_statement_error(io, runtime::message::REAL_NOT_A_NUMBER);
+      const Real32Result r =
+          store_real32(s.value_text.data(), static_cast<std::size_t>(s.value_length));
+      switch (r.status) {
+        case Real32Status::ok: break;
+        case Real32Status::beyond_double: raise_statement_error(io, runtime::message::REAL_BEYOND_DOUBLE);
+        case Real32Status::not_a_number: raise_statement_error(io, runtime::message::REAL_NOT_A_NUMBER);
+        case Real32Status::beyond_single: raise_statement_error(io, runtime::message::REAL_BEYOND_SINGLE);
+      }
+      std::memcpy(receiver.address, &r.value, sizeof r.value);
+      return;
+    }
+    case ReceiverKind::text: {
+      char* variable = static_cast<char*>(receiver.address);
+      const std::int32_t length = std::max<std::int32_t>(receiver.length, 0);
+      const std::int32_t held = std::min(s.value_length, std::int32_t{VALUE_TEXT_SIZE});
+      if (s.mode != ScanMode::quoted) {
+        std::copy_n(s.value_text.begin(), std::min(length, held), variable);
+      }
+      // Bytes past the value text were dropped; the blanks start after what is held.
+      for (std::int32_t k = held; k < length; ++k) variable[k] = ' ';
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void scan_value(ConsoleIo& io, const Receiver& receiver) {
@@ -68,13 +107,12 @@ void scan_value(ConsoleIo& io, const Receiver& receiver) {
   s.ended_by_record_end = false;
   s.value_length = 0;
   s.mode = ScanMode::plain;
-  s.comma_position = -1;
 
   char separator;
   for (;;) {
     char c = next_input_char(io);
     if (c == CR || c == LF) {
-      --io.input_unit.position;
+      io.input_connection().untake();
       skip_to_next_record(io);
       if (s.mode == ScanMode::quoted) {
         // A quoted value goes on in the next record, whose first byte is skipped.
@@ -95,7 +133,7 @@ void scan_value(ConsoleIo& io, const Receiver& receiver) {
         store_quoted(s, receiver, c2);
         continue;
       }
-      if (c2 == LF) --io.input_unit.position;
+      if (c2 == LF) io.input_connection().untake();
       separator = c2;
       break;
     }
@@ -137,7 +175,6 @@ void scan_value(ConsoleIo& io, const Receiver& receiver) {
         separator = ',';
         break;
       }
-      s.comma_position = s.value_length;
       append(s, c);
       continue;
     }
@@ -149,44 +186,6 @@ void scan_value(ConsoleIo& io, const Receiver& receiver) {
   }
   s.last_separator = separator;
   assign_value(io, receiver);
-}
-
-void assign_value(ConsoleIo& io, const Receiver& receiver) {
-  const ScanState& s = io.scan;
-  if (s.value_length == 0) return;  // a null value
-  switch (receiver.kind) {
-    case ReceiverKind::integer32: {
-      if (s.mode != ScanMode::plain) raise_statement_error(io, runtime::message::QUOTED_NUMBER);
-      const std::int32_t value = convert_count_or_raise(io);
-      *static_cast<std::int32_t*>(receiver.address) = value;
-      return;
-    }
-    case ReceiverKind::real32: {
-      if (s.mode != ScanMode::plain) raise_statement_error(io, runtime::message::QUOTED_NUMBER);
-      if (s.value_length == OVERLONG) raise_statement_error(io, runtime::message::REAL_NOT_A_NUMBER);
-      const Real32Result r =
-          store_real32(s.value_text.data(), static_cast<std::size_t>(s.value_length));
-      switch (r.status) {
-        case Real32Status::ok: break;
-        case Real32Status::beyond_double: raise_statement_error(io, runtime::message::REAL_BEYOND_DOUBLE);
-        case Real32Status::not_a_number: raise_statement_error(io, runtime::message::REAL_NOT_A_NUMBER);
-        case Real32Status::beyond_single: raise_statement_error(io, runtime::message::REAL_BEYOND_SINGLE);
-      }
-      std::memcpy(receiver.address, &r.value, sizeof r.value);
-      return;
-    }
-    case ReceiverKind::text: {
-      char* variable = static_cast<char*>(receiver.address);
-      const std::int32_t length = std::max<std::int32_t>(receiver.length, 0);
-      const std::int32_t held = std::min(s.value_length, std::int32_t{VALUE_TEXT_SIZE});
-      if (s.mode != ScanMode::quoted) {
-        std::copy_n(s.value_text.begin(), std::min(length, held), variable);
-      }
-      // Bytes past the value text were dropped; the blanks start after what is held.
-      for (std::int32_t k = held; k < length; ++k) variable[k] = ' ';
-      return;
-    }
-  }
 }
 
 }  // namespace laplace::console_io

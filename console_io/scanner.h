@@ -14,18 +14,18 @@ inline constexpr int VALUE_TEXT_SIZE = 260;
 
 enum class ScanMode : std::uint8_t { plain, parenthesized, quoted };
 
+// Every member starts as zero; an input statement sets what it reads.
 struct ScanState {
-  char last_separator = ',';
+  char last_separator = '\0';
   std::uint32_t repeat_remaining = 0;
   bool ended_by_record_end = false;
   ScanMode mode = ScanMode::plain;
-  char quote_char = '\'';
+  char quote_char = '\0';
   std::array<char, VALUE_TEXT_SIZE> value_text{};
   // Characters of the value; for a quoted value, characters stored so far.
   // It stops counting one past the value text, which marks a value too long
   // to be a number.
   std::int32_t value_length = 0;
-  std::int32_t comma_position = -1;
 };
 
 enum class ReceiverKind : std::uint8_t { integer32, real32, text };
@@ -38,8 +38,5 @@ struct Receiver {
 
 // Scans one value for `receiver` and assigns it (or reuses a repeated one).
 void scan_value(ConsoleIo& io, const Receiver& receiver);
-
-// Stores the current value into `receiver`; a null value leaves it unchanged.
-void assign_value(ConsoleIo& io, const Receiver& receiver);
 
 }  // namespace laplace::console_io

@@ -25,6 +25,7 @@
 #include "runtime/run_time.h"
 #include "runtime/termination.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/in_process.h"
 
 namespace laplace::fuzz {
 namespace {
@@ -143,8 +144,8 @@ struct Statements {
       }
       console_io::end_input(io);
       ++completed;
-      const console_io::ConsoleUnit& unit = io.input_unit;
-      if (unit.position <= unit.last) record_left = true;
+      const console_io::ConsoleUnit& unit = io.console;
+      if (!unit.record_used_up()) record_left = true;
     }
     return 0;
   }
@@ -181,7 +182,7 @@ Outcome run(const std::vector<Shape>& shapes, const std::string& input, Wiring w
   try {
     // The program's start-up and way out around these statements in place
     // of the dialogue.
-    app::start_up(*program, platform);
+    testing::start_without_dialogue(*program, platform);
     runtime::exit_program(program->run_time, statements.run());
   } catch (const testing::ProcessEnded& ended) {
     o.status = ended.status;

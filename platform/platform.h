@@ -30,7 +30,6 @@ struct ReadResult {
 
 class Platform {
  public:
-  virtual ~Platform() = default;
 
   // One read of at most `capacity` bytes, as raw bytes, returning as soon as
   // any are there; interrupted reads are retried, and a handle left
@@ -47,12 +46,6 @@ class Platform {
   // for files, pipes and sockets.
   virtual bool is_character_device(int fd) = 0;
 
-  // Advice: the memory [start, start + size) is about to be written in full.
-  virtual void prepare_for_writing(void* start, std::size_t size) {
-    (void)start;
-    (void)size;
-  }
-
   // Ends the process at once with `status`; nothing is flushed, because
   // nothing is ever buffered on the program's side.
   [[noreturn]] void end_process(int status) {
@@ -61,11 +54,16 @@ class Platform {
   }
 
  protected:
+  // Never destroyed through this interface: a platform object lives as long
+  // as the process, or as its test. A trivial destructor keeps the system's
+  // platform constant-initialised, with nothing registered to run at exit.
+  ~Platform() = default;
+
   virtual void do_end_process(int status) = 0;
 };
 
-// The platform of the system the program was built for; the first call sets
-// the process up for the program (signals, handle modes).
+// The platform of the system the program was built for, with the process set
+// up for the program (signals, handle modes); called once, at the start.
 Platform& system_platform();
 
 }  // namespace laplace::platform

@@ -2,9 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <poll.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,11 +35,6 @@ void wait_for(int fd, short events) {
 }
 
 }  // namespace
-
-PosixPlatform::PosixPlatform() {
-  std::signal(SIGPIPE, SIG_DFL);
-  std::signal(SIGXFSZ, SIG_IGN);
-}
 
 ReadResult PosixPlatform::read(int fd, char* buffer, std::size_t capacity) {
   const auto attempt = [&]() -> ReadAttempt {
@@ -92,24 +85,15 @@ bool PosixPlatform::is_character_device(int fd) {
   return ::fstat(fd, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
-void PosixPlatform::prepare_for_writing(void* start, std::size_t size) {
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto first = reinterpret_cast<std::uintptr_t>(start) & ~(page - 1);
-  const auto end = reinterpret_cast<std::uintptr_t>(start) + size;
-#ifdef MADV_POPULATE_WRITE
-  // One call maps every page, instead of a fault at a time; an older kernel
-  // refuses the advice and the pages are then faulted in as used.
-  (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-#else
-  (void)first;
-  (void)end;
-#endif
-}
-
 void PosixPlatform::do_end_process(int status) { ::_exit(status); }
 
 Platform& system_platform() {
-  static PosixPlatform platform;
+  // SIGPIPE keeps (or gets back) its default action, so that a reader that
+  // has gone ends the program; SIGXFSZ is ignored, so that a file-size limit
+  // reaches the program as a full device (EFBIG).
+  std::signal(SIGPIPE, SIG_DFL);
+  std::signal(SIGXFSZ, SIG_IGN);
+  static constinit PosixPlatform platform;
   return platform;
 }
 

@@ -7,15 +7,9 @@ namespace laplace::platform {
 
 class PosixPlatform final : public Platform {
  public:
-  // SIGPIPE keeps (or gets back) its default action, so that a reader that
-  // has gone ends the program; SIGXFSZ is ignored, so that a file-size limit
-  // reaches the program as a full device (EFBIG).
-  PosixPlatform();
-
   ReadResult read(int fd, char* buffer, std::size_t capacity) override;
   WriteResult write(int fd, const char* data, std::size_t size) override;
   bool is_character_device(int fd) override;
-  void prepare_for_writing(void* start, std::size_t size) override;
 
  protected:
   void do_end_process(int status) override;

@@ -1,5 +1,7 @@
 #include "runtime/error_numbers.h"
 
+#include <array>
+
 namespace laplace::runtime {
 namespace {
 
@@ -23,6 +25,9 @@ constexpr std::array<Run, 10> RUNS{{
     {117, 219, 702},
 }};
 
+// Error number = 6000 + ErrorNumberTable[message index].
+using ErrorNumberTable = std::array<std::int16_t, MESSAGE_COUNT>;
+
 constexpr ErrorNumberTable build_table() {
   ErrorNumberTable table{};
   for (const Run& run : RUNS) {
@@ -34,9 +39,9 @@ constexpr ErrorNumberTable build_table() {
   return table;
 }
 
-}  // namespace
+constexpr ErrorNumberTable ERROR_NUMBER_TABLE = build_table();
 
-const ErrorNumberTable ERROR_NUMBER_TABLE = build_table();
+}  // namespace
 
 std::int32_t error_number_of(std::int32_t message_index) {
   if (message_index < 0 || message_index >= MESSAGE_COUNT) return 6000;

@@ -1,18 +1,14 @@
 // Message indices and the error numbers they stand for.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 namespace laplace::runtime {
 
 inline constexpr int MESSAGE_COUNT = 220;
 
-// Error number = 6000 + ErrorNumberTable[message index].
-using ErrorNumberTable = std::array<std::int16_t, MESSAGE_COUNT>;
-extern const ErrorNumberTable ERROR_NUMBER_TABLE;
-
-// Four digits for every valid index.
+// 6000 plus the offset of `message_index` in the table of error numbers;
+// four digits for every valid index.
 std::int32_t error_number_of(std::int32_t message_index);
 
 // The indices the program raises.
@@ -35,7 +31,6 @@ inline constexpr std::int32_t SECOND_REPEAT_COUNT = 75;   // 6503
 inline constexpr std::int32_t QUOTED_NUMBER = 76;         // 6504
 inline constexpr std::int32_t COMPLEX_WITHOUT_COMMA = 78; // 6506
 inline constexpr std::int32_t LOGICAL_NOT_T_OR_F = 79;    // 6507
-inline constexpr std::int32_t NO_MEMORY_FOR_UNIT = 92;    // 6700
 }  // namespace message
 
 }  // namespace laplace::runtime

@@ -9,26 +9,24 @@ namespace laplace::runtime {
 
 struct RunTime;
 
-// Kinds of statement or facility that fail; they select the context text.
-namespace context {
-inline constexpr std::int32_t CLOSE = 1;
-inline constexpr std::int32_t WRITE = 2;
-inline constexpr std::int32_t READ = 7;
-inline constexpr std::int32_t MATH = 15;
-inline constexpr std::int32_t MEMORY = 16;
-}  // namespace context
+// The kind of statement or facility that fails; it selects the report's
+// context text. The values are the numbers the reports are defined by.
+enum class StatementContext : std::int32_t {
+  none = 0,
+  close = 1,
+  write = 2,
+  read = 7,
+  math = 15,
+};
 
-// Reports the error of `message_index` for a statement of `statement_context`
-// on the unit `unit_name`, then leaves through exit_program with status 1.
+// Reports the error of `message_index` for a statement of `context` on the
+// unit `unit_name`, then leaves through exit_program with status 1.
 [[noreturn]] void raise_run_time_error(RunTime& rt, std::int32_t message_index,
-                                       std::int32_t statement_context,
-                                       std::string_view unit_name);
+                                       StatementContext context, std::string_view unit_name);
 
 // Writes one report to standard error, in pieces; a report that cannot be
 // written is lost.
-void write_error_report(RunTime& rt, std::int32_t error_number,
-                        std::string_view message_text,
-                        std::int32_t statement_context,
-                        std::string_view unit_name);
+void write_error_report(RunTime& rt, std::int32_t error_number, std::string_view message_text,
+                        StatementContext context, std::string_view unit_name);
 
 }  // namespace laplace::runtime

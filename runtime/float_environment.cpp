@@ -17,31 +17,19 @@ struct TrapReport {
 TrapReport trap_report(TrapKind kind) {
   switch (kind) {
     case TrapKind::invalid: return {"invalid", 6101};
-    case TrapKind::denormal: return {"denormal", 6102};
     case TrapKind::divide_by_zero: return {"divide by zero", 6103};
     case TrapKind::overflow: return {"overflow", 6104};
-    case TrapKind::underflow: return {"underflow", 6105};
-    case TrapKind::inexact: return {"inexact", 6106};
-    case TrapKind::square_root: return {"square root", 6108};
-    case TrapKind::stack_overflow: return {"stack overflow", 6110};
-    case TrapKind::stack_underflow: return {"stack underflow", 6111};
   }
   return {"invalid", 6101};
 }
 
 }  // namespace
 
-void initialise_float_precision(RunTime& rt) {
-  rt.float_environment = FloatEnvironment{};
-}
+void disable_float_traps(RunTime& rt) { rt.float_environment.traps_enabled = false; }
 
-void set_float_environment(RunTime& rt) {
-  rt.float_environment.traps_enabled = true;
-}
+void set_float_environment(RunTime& rt) { rt.float_environment.traps_enabled = true; }
 
-void clear_float_exceptions(RunTime& rt) {
-  rt.float_environment.has_pending = false;
-}
+void clear_pending_float_trap(RunTime& rt) { rt.float_environment.has_pending = false; }
 
 void take_pending_trap(RunTime& rt) {
   FloatEnvironment& env = rt.float_environment;
@@ -58,7 +46,7 @@ void report_float_trap(RunTime& rt, TrapKind kind) {
   for (char c : PREFIX) text[length++] = c;
   for (char c : report.word) text[length++] = c;
   write_error_report(rt, report.error_number, std::string_view(text, length),
-                     context::MATH, std::string_view());
+                     StatementContext::math, std::string_view());
   exit_program(rt, 1);
 }
 

@@ -19,32 +19,27 @@ namespace laplace::runtime {
 
 struct RunTime;
 
-enum class TrapKind {
-  invalid,
-  denormal,
-  divide_by_zero,
-  overflow,
-  underflow,
-  inexact,
-  square_root,
-  stack_overflow,
-  stack_underflow,
-};
+// The conditions that trap; the other IEEE conditions deliver their default
+// result and the computation goes on.
+enum class TrapKind : std::uint8_t { invalid, divide_by_zero, overflow };
 
+// All zero at the start: no traps, nothing pending. Double precision and
+// rounding to nearest need no setting (see the assertion above).
 struct FloatEnvironment {
   bool traps_enabled = false;
   bool has_pending = false;
   TrapKind pending = TrapKind::invalid;
 };
 
-// First stage of start-up: double precision, no traps, no pending condition.
-void initialise_float_precision(RunTime& rt);
+// First stage of start-up: traps_enabled false.
+void disable_float_traps(RunTime& rt);
 
-// Enables the traps of invalid operation, division by zero and overflow.
+// Second stage: traps_enabled true, for invalid operation, division by zero
+// and overflow.
 void set_float_environment(RunTime& rt);
 
-// Forgets any pending condition.
-void clear_float_exceptions(RunTime& rt);
+// has_pending false: a condition found before this point is forgotten.
+void clear_pending_float_trap(RunTime& rt);
 
 // The floating-point error report for `kind`; ends the process.
 [[noreturn]] void report_float_trap(RunTime& rt, TrapKind kind);

@@ -13,7 +13,7 @@ struct Text {
 };
 
 // The messages the program can raise, worded for the person at the prompt.
-constexpr std::array<Text, 19> RAISED{{
+constexpr std::array<Text, 18> RAISED{{
     {message::INTEGER_OUT_OF_RANGE,
      "the whole number typed is too large: it must lie between -2147483648 and 2147483647"},
     {message::INTEGER_BAD_CHARACTER,
@@ -36,7 +36,6 @@ constexpr std::array<Text, 19> RAISED{{
     {message::QUOTED_NUMBER, "a number was expected, but the answer is in quotes or parentheses"},
     {message::COMPLEX_WITHOUT_COMMA, "a pair of numbers in parentheses needs a comma between them"},
     {message::LOGICAL_NOT_T_OR_F, "a true or false answer must begin with T or F"},
-    {message::NO_MEMORY_FOR_UNIT, "there is not enough memory for the console's records"},
 }};
 
 // Every other index belongs to a facility this program does not use; its text

@@ -11,15 +11,12 @@
 
 namespace laplace::runtime {
 
+// Every member starts as zero (zero-initialised even as a local), so that the program's state needs no bytes in
+// the executable; start-up binds the platform.
 struct RunTime {
-  // Without a platform until start-up binds one, so that the program's state
-  // can be constant-initialised.
-  constexpr RunTime() = default;
-  constexpr explicit RunTime(platform::Platform& p) : platform(&p) {}
-
   platform::Platform* platform = nullptr;
-  ExitActionList exit_actions;
-  FloatEnvironment float_environment;
+  ExitActionList exit_actions{};
+  FloatEnvironment float_environment{};
   // Set once exit_program has begun; `exit_status` is then the status the
   // process ends with, whatever happens in the exit actions.
   bool terminating = false;

@@ -6,10 +6,10 @@
 
 namespace laplace::runtime {
 
-bool register_exit_action(RunTime& rt, ExitAction& action) {
+bool register_exit_action(RunTime& rt, ExitAction action) {
   ExitActionList& list = rt.exit_actions;
   if (list.count == ExitActionList::CAPACITY) return false;
-  list.actions[static_cast<std::size_t>(list.count++)] = &action;
+  list.actions[static_cast<std::size_t>(list.count++)] = action;
   return true;
 }
 
@@ -20,8 +20,8 @@ void exit_program(RunTime& rt, std::int32_t status) {
   ExitActionList& list = rt.exit_actions;
   while (list.count > 0) {
     // Taken off the list before it runs, so that no action runs twice.
-    ExitAction* action = list.actions[static_cast<std::size_t>(--list.count)];
-    action->run();
+    const ExitAction action = list.actions[static_cast<std::size_t>(--list.count)];
+    action.run(action.subject);
   }
   rt.platform->end_process(status);
 }

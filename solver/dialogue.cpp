@@ -55,7 +55,7 @@ shape::MenuChoice show_menu(SolverState& s, ConsoleIo& io) {
 
 }  // namespace
 
-std::int32_t run_dialogue(SolverState& s, ConsoleIo& io) {
+std::int32_t run_dialogue(SolverState& s, ConsoleIo& io, runtime::RunTime& rt) {
   for (;;) {  // one pass of the set-up
     print_text(io, texts::TITLE);
     print_text(io, texts::SPACER);
@@ -68,15 +68,15 @@ std::int32_t run_dialogue(SolverState& s, ConsoleIo& io) {
     }
     fill_interior_start(s);
     mark_edges(s);
-    print_boundary_report(s, io);
+    print_boundary_report(s, io, rt);
     if (!ask_to_continue(s, io)) return 0;
-    print_initial_report(s, io);
+    print_initial_report(s, io, rt);
     if (!ask_to_continue(s, io)) return 0;
     print_text(io, texts::COUNT_PROMPT);
     read_integer(io, s.iterations);
 
     for (;;) {  // the sweeps and the menu
-      run_sweeps(s, io);
+      run_sweeps(s, io, rt);
       const shape::MenuChoice choice = show_menu(s, io);
       if (choice == shape::MenuChoice::new_spacing) {
         print_text(io, texts::SPACING_PROMPT);

@@ -72,8 +72,8 @@ inline constexpr int EDGE_POINTS = 2 * GRID_COLUMNS + 2 * (GRID_ROWS - 2);
 inline constexpr int INTERIOR_POINTS = (GRID_COLUMNS - 2) * (GRID_ROWS - 2);
 
 // The closing record after the sweeps: three reals, the values of these
-// points. Each is an edge point, which no sweep writes and the set-up
-// stores into every layer, so the record shows the lower, right and left
+// points. Each is an edge point, which no sweep writes and every layer
+// holds from the set-up, so the record shows the lower, right and left
 // boundary values as they were converted, whatever the count of layers.
 inline constexpr std::array<GridPoint, 3> CLOSING_POINTS = {{{3, 1, 5}, {7, 4, 8}, {1, 4, 9}}};
 static_assert(is_edge(3, 1) && is_edge(7, 4) && is_edge(1, 4));

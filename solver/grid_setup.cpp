@@ -22,33 +22,36 @@ void fill_edge(SolverState& s, Side side) {
   switch (side) {
     case Side::lower: {
       const float v = to_real(s.lower);
-      for (int n = 1; n <= MAX_LAYERS; ++n)
-        for (int i = 1; i <= GRID_COLUMNS; ++i) s.grid.at(i, 1, n) = v;
+      for (int i = 1; i <= GRID_COLUMNS; ++i) s.grid.at(i, 1, 1) = v;
       return;
     }
     case Side::right: {
       const float v = to_real(s.right);
-      for (int n = 1; n <= MAX_LAYERS; ++n)
-        for (int j = 2; j <= GRID_ROWS; ++j) s.grid.at(GRID_COLUMNS, j, n) = v;
+      for (int j = 2; j <= GRID_ROWS; ++j) s.grid.at(GRID_COLUMNS, j, 1) = v;
       return;
     }
     case Side::left: {
       const float v = to_real(s.left);
-      for (int n = 1; n <= MAX_LAYERS; ++n)
-        for (int j = 2; j <= GRID_ROWS; ++j) s.grid.at(1, j, n) = v;
+      for (int j = 2; j <= GRID_ROWS; ++j) s.grid.at(1, j, 1) = v;
       return;
     }
     case Side::upper: {
+      // The upper corners too, over what the left and right sides wrote.
       const float v = to_real(s.upper);
-      for (int n = 1; n <= MAX_LAYERS; ++n)
-        for (int i = 2; i <= GRID_COLUMNS - 1; ++i) s.grid.at(i, GRID_ROWS, n) = v;
-      // The upper corners go last, over what the left and right sides wrote.
-      for (int n = 1; n <= MAX_LAYERS; ++n) {
-        s.grid.at(1, GRID_ROWS, n) = v;
-        s.grid.at(GRID_COLUMNS, GRID_ROWS, n) = v;
-      }
+      for (int i = 1; i <= GRID_COLUMNS; ++i) s.grid.at(i, GRID_ROWS, 1) = v;
       return;
     }
+  }
+}
+
+void copy_edges(SolverState& s, int layer) {
+  for (int i = 1; i <= GRID_COLUMNS; ++i) {
+    s.grid.at(i, 1, layer) = s.grid.at(i, 1, 1);
+    s.grid.at(i, GRID_ROWS, layer) = s.grid.at(i, GRID_ROWS, 1);
+  }
+  for (int j = 2; j <= GRID_ROWS - 1; ++j) {
+    s.grid.at(1, j, layer) = s.grid.at(1, j, 1);
+    s.grid.at(GRID_COLUMNS, j, layer) = s.grid.at(GRID_COLUMNS, j, 1);
   }
 }
 

@@ -1,5 +1,10 @@
-// Setting up the grid: the edges of every layer, the interior start values
-// of layer 1, and the boundary mask.
+// Setting up the grid: the edges, the interior start values of layer 1, and
+// the boundary mask.
+//
+// Every layer has the same edges, which no sweep writes. They are stored
+// into layer 1 by the set-up and into any other layer by copy_edges before
+// that layer is first read, so that a session touches only the layers it
+// uses: one that ends before the sweeps touches none but layer 1.
 #pragma once
 
 #include "solver/dialogue_shape.h"
@@ -12,8 +17,11 @@ using shape::Side;
 // The variable that holds that side's boundary value.
 std::int32_t& boundary_value(SolverState& state, Side side);
 
-// Stores that side's boundary value into its points of every layer.
+// Stores that side's boundary value into its points of layer 1.
 void fill_edge(SolverState& state, Side side);
+
+// Stores layer 1's edges into `layer`.
+void copy_edges(SolverState& state, int layer);
 
 // Stores the truncated integer average of the four values into layer 1's interior.
 void fill_interior_start(SolverState& state);

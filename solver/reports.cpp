@@ -1,5 +1,7 @@
 #include "solver/reports.h"
 
+#include <array>
+
 #include "solver/dialogue_shape.h"
 #include "solver/dialogue_texts.h"
 
@@ -11,24 +13,17 @@ void print_text(console_io::ConsoleIo& io, std::string_view text) {
   console_io::end_output(io);
 }
 
-void print_point(console_io::ConsoleIo& io, std::initializer_list<std::int32_t> place, float value) {
-  console_io::begin_output(io);
-  for (const std::int32_t k : place) console_io::put_integer(io, k);
-  console_io::put_real(io, value);
-  console_io::end_output(io);
-}
-
-void print_boundary_report(SolverState& s, console_io::ConsoleIo& io) {
+void print_boundary_report(SolverState& s, console_io::ConsoleIo& io, runtime::RunTime& rt) {
   print_text(io, texts::BOUNDARY_HEADING);
   for (int j = 1; j <= GRID_ROWS; ++j)
     for (int i = 1; i <= GRID_COLUMNS; ++i)
-      if (s.mask.at(i, j) == 1.0f) print_point(io, {i, j}, s.grid.at(i, j, 1));
+      if (s.mask.at(i, j) == 1.0f) print_point(io, rt, std::array{i, j}, s.grid.at(i, j, 1));
 }
 
-void print_initial_report(SolverState& s, console_io::ConsoleIo& io) {
+void print_initial_report(SolverState& s, console_io::ConsoleIo& io, runtime::RunTime& rt) {
   print_text(io, texts::INITIAL_HEADING);
   for (int j = 2; j <= GRID_ROWS - 1; ++j)
-    for (int i = 2; i <= GRID_COLUMNS - 1; ++i) print_point(io, {i, j}, s.grid.at(i, j, 1));
+    for (int i = 2; i <= GRID_COLUMNS - 1; ++i) print_point(io, rt, std::array{i, j}, s.grid.at(i, j, 1));
 }
 
 }  // namespace laplace::solver

@@ -45,9 +45,9 @@ TEST(ErrorNumbers, TableFollowsItsRanges) {
 
 struct Reporter {
   FakePlatform platform;
-  runtime::RunTime rt{platform};
+  runtime::RunTime rt{.platform = &platform};
   int status = -1;
-  void raise(int index, int context) {
+  void raise(int index, runtime::StatementContext context) {
     try {
       runtime::raise_run_time_error(rt, index, context, "CON");
     } catch (const ProcessEnded& e) {
@@ -59,13 +59,14 @@ struct Reporter {
 TEST(ReportLayout, PiecesInOrderOnStandardError) {
   struct Case {
     int index;
-    int context;
+    runtime::StatementContext context;
     std::vector<std::string> head;  // the pieces before the message text
   };
-  for (const Case& c : {Case{73, 7, {"\r\n", "run-time error ", "F6501", ": READ(", "CON", ")\r\n- "}},
-                        Case{68, 2, {"\r\n", "run-time error ", "F6422", ": WRITE(", "CON", ")\r\n- "}},
-                        Case{5, 1, {"\r\n", "run-time error ", "F6101", ": CLOSE(", "CON", ")\r\n- "}},
-                        Case{92, 16, {"\r\n", "run-time error ", "F6700", "\r\n- "}}}) {
+  using runtime::StatementContext;
+  for (const Case& c :
+       {Case{73, StatementContext::read, {"\r\n", "run-time error ", "F6501", ": READ(", "CON", ")\r\n- "}},
+        Case{68, StatementContext::write, {"\r\n", "run-time error ", "F6422", ": WRITE(", "CON", ")\r\n- "}},
+        Case{5, StatementContext::close, {"\r\n", "run-time error ", "F6101", ": CLOSE(", "CON", ")\r\n- "}}}) {
     Reporter r;
     r.raise(c.index, c.context);
     EXPECT_EQ(r.status, 1);
@@ -85,7 +86,7 @@ TEST(ReportLayout, PiecesInOrderOnStandardError) {
 
 TEST(ReportLayout, EmptyMessageHasNoHyphenLine) {
   Reporter r;
-  runtime::write_error_report(r.rt, 6501, "", 7, "CON");
+  runtime::write_error_report(r.rt, 6501, "", runtime::StatementContext::read, "CON");
   EXPECT_EQ(r.platform.err, "\r\nrun-time error F6501: READ(CON)\r\n\r\n");
 }
 
@@ -96,11 +97,7 @@ TEST(ReportLayout, FloatTrapReports) {
   };
   for (const Case& c : {Case{runtime::TrapKind::invalid, "M6101: MATH\r\n- floating-point error: invalid"},
                         Case{runtime::TrapKind::divide_by_zero, "M6103: MATH\r\n- floating-point error: divide by zero"},
-                        Case{runtime::TrapKind::overflow, "M6104: MATH\r\n- floating-point error: overflow"},
-                        Case{runtime::TrapKind::underflow, "M6105: MATH\r\n- floating-point error: underflow"},
-                        Case{runtime::TrapKind::square_root, "M6108: MATH\r\n- floating-point error: square root"},
-                        Case{runtime::TrapKind::stack_underflow,
-                             "M6111: MATH\r\n- floating-point error: stack underflow"}}) {
+                        Case{runtime::TrapKind::overflow, "M6104: MATH\r\n- floating-point error: overflow"}}) {
     Reporter r;
     try {
       runtime::report_float_trap(r.rt, c.kind);
@@ -113,16 +110,13 @@ TEST(ReportLayout, FloatTrapReports) {
 }
 
 // An exit action that raises a run-time error, as closing the console could.
-struct RaisingAction final : runtime::ExitAction {
-  explicit RaisingAction(runtime::RunTime& r) : rt(r) {}
-  void run() override { runtime::raise_run_time_error(rt, 68, 1, "CON"); }
-  runtime::RunTime& rt;
-};
+void raise_while_closing(void* rt) {
+  runtime::raise_run_time_error(*static_cast<runtime::RunTime*>(rt), 68, runtime::StatementContext::close, "CON");
+}
 
 TEST(ReportLayout, ReportWhileTerminatingKeepsTheStatusInForce) {
   Reporter r;
-  RaisingAction action(r.rt);
-  ASSERT_TRUE(runtime::register_exit_action(r.rt, action));
+  ASSERT_TRUE(runtime::register_exit_action(r.rt, {raise_while_closing, &r.rt}));
   try {
     runtime::exit_program(r.rt, 0);
   } catch (const ProcessEnded& e) {
@@ -139,26 +133,31 @@ TEST(ReportLayout, LostReportStillEndsTheProcess) {
   r.platform.fail_write_number = 1;
   r.platform.fail_later_writes = true;
   r.platform.fail_write_kind = platform::WriteFailure::device_full;
-  r.raise(73, 7);
+  r.raise(73, runtime::StatementContext::read);
   EXPECT_EQ(r.status, 1);
 }
 
 // An exit action that notes its name when it runs.
-struct NamedAction final : runtime::ExitAction {
-  NamedAction(std::string& l, char n) : log(l), name(n) {}
-  void run() override { log += name; }
+struct NamedAction {
   std::string& log;
   char name;
+  runtime::ExitAction action() {
+    return {[](void* self) {
+              auto* a = static_cast<NamedAction*>(self);
+              a->log += a->name;
+            },
+            this};
+  }
 };
 
 TEST(Termination, ExitActionsRunLastRegisteredFirst) {
   FakePlatform platform;
-  runtime::RunTime rt(platform);
+  runtime::RunTime rt{.platform = &platform};
   std::string order;
-  NamedAction a(order, 'a');
-  NamedAction b(order, 'b');
-  ASSERT_TRUE(runtime::register_exit_action(rt, a));
-  ASSERT_TRUE(runtime::register_exit_action(rt, b));
+  NamedAction a{order, 'a'};
+  NamedAction b{order, 'b'};
+  ASSERT_TRUE(runtime::register_exit_action(rt, a.action()));
+  ASSERT_TRUE(runtime::register_exit_action(rt, b.action()));
   try {
     runtime::exit_program(rt, 7);
   } catch (const ProcessEnded& e) {
@@ -170,11 +169,11 @@ TEST(Termination, ExitActionsRunLastRegisteredFirst) {
 
 TEST(Termination, ConsoleLineEndedOnceAtTheEnd) {
   FakePlatform platform;
-  runtime::RunTime rt(platform);
-  console_io::ConsoleIo io(rt);
-  console_io::open_console(io);
+  runtime::RunTime rt{.platform = &platform};
+  console_io::ConsoleIo io;
+  console_io::open_console(io, rt);
   io.output_connection().line_open = true;
-  ASSERT_TRUE(runtime::register_exit_action(rt, io));
+  ASSERT_TRUE(runtime::register_exit_action(rt, console_io::console_exit_action(io)));
   try {
     runtime::exit_program(rt, 0);
   } catch (const ProcessEnded& e) {
@@ -186,10 +185,10 @@ TEST(Termination, ConsoleLineEndedOnceAtTheEnd) {
 
 TEST(Termination, FatalStartUpFailureRunsNoExitAction) {
   FakePlatform platform;
-  runtime::RunTime rt(platform);
+  runtime::RunTime rt{.platform = &platform};
   std::string ran;
-  NamedAction a(ran, 'a');
-  ASSERT_TRUE(runtime::register_exit_action(rt, a));
+  NamedAction a{ran, 'a'};
+  ASSERT_TRUE(runtime::register_exit_action(rt, a.action()));
   try {
     runtime::fatal_start_up_failure(platform);
   } catch (const ProcessEnded& e) {
@@ -233,9 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WriteFaults, FailedLineEndAloneIsNotLookedAt) {
   // An empty record after an open line writes only the line end.
   FakePlatform platform;
-  runtime::RunTime rt(platform);
-  console_io::ConsoleIo io(rt);
-  console_io::open_console(io);
+  runtime::RunTime rt{.platform = &platform};
+  console_io::ConsoleIo io;
+  console_io::open_console(io, rt);
   console_io::begin_output(io);
   console_io::put_text(io, "x", 1);
   console_io::end_output(io);

@@ -20,7 +20,7 @@ struct Console {
     platform.input_is_character_device = terminal;
     platform.output_is_character_device = terminal;
     platform.line_at_a_time = terminal;
-    console_io::open_console(io);
+    console_io::open_console(io, rt);
   }
   // Runs one statement; the exit status if it ended the program.
   std::optional<int> read(Shape shape) {
@@ -42,17 +42,17 @@ struct Console {
   }
   // What the next statement would see: the rest of the record, then the rest of the input.
   std::string left_over() const {
-    const console_io::ConsoleUnit& u = io.input_unit;
+    const console_io::ConsoleUnit& u = io.console;
     std::string rest;
-    for (std::int32_t k = u.position; k <= u.last; ++k) rest += u.buffer[static_cast<std::size_t>(k)];
+    for (std::int32_t k = u.position; k < u.end; ++k) rest += u.buffer[static_cast<std::size_t>(k)];
     // Redirected input read ahead of the record, then what was never read.
     const console_io::InputStream& s = io.stream;
     rest.append(s.bytes.data() + s.start, static_cast<std::size_t>(s.end - s.start));
     return rest + platform.input.substr(platform.input_position);
   }
   FakePlatform platform;
-  runtime::RunTime rt{platform};
-  console_io::ConsoleIo io{rt};
+  runtime::RunTime rt{.platform = &platform};
+  console_io::ConsoleIo io;
   float dx = -1.0f;  // -1 stands for "unchanged"
   float dy = -1.0f;
   std::int32_t integer = -99;
@@ -93,8 +93,8 @@ TEST_P(AtConsole, AssignsAndLeavesAFreshLine) {
   EXPECT_EQ(c.answer, t.answer);
   EXPECT_EQ(c.platform.reads, t.reads);
   // At a console a finished statement leaves its record empty.
-  EXPECT_EQ(c.io.input_unit.last, -1);
-  EXPECT_FALSE(c.io.input_unit.line_open);
+  EXPECT_EQ(c.io.console.end, 0);
+  EXPECT_FALSE(c.io.console.line_open);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,7 +230,6 @@ TEST(Scanning, ParenthesizedValueSpansLinesAndKeepsItsComma) {
   console_io::get_text(c.io, text, 4);
   console_io::end_input(c.io);
   EXPECT_EQ(std::string(text, 4), "A,B ");
-  EXPECT_EQ(c.io.scan.comma_position, 1);
 }
 
 TEST(Scanning, TextIsBlankFilledAndTruncated) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <span>
+#include <random>
+#include <array>
+#include <cstdio>
 #include <variant>
 #include <vector>
 
@@ -21,7 +25,7 @@ struct Console {
     platform.input_is_character_device = shared;
     platform.output_is_character_device = shared;
     platform.line_at_a_time = shared;
-    console_io::open_console(io);
+    console_io::open_console(io, rt);
   }
   void print(const std::vector<Item>& items) {
     console_io::begin_output(io);
@@ -37,8 +41,8 @@ struct Console {
     console_io::end_output(io);
   }
   FakePlatform platform;
-  runtime::RunTime rt{platform};
-  console_io::ConsoleIo io{rt};
+  runtime::RunTime rt{.platform = &platform};
+  console_io::ConsoleIo io;
 };
 
 struct LayoutCase {
@@ -109,6 +113,62 @@ TEST(RecordLayout, AMovedNumberOwingNoBlankKeepsItsFirstDigit) {
   Console c;
   c.print({std::string(78, 'x'), -2147483647 - 1});
   EXPECT_EQ(c.platform.out, std::string(78, 'x') + "\r\n" + "-2147483648");
+}
+
+// The point record laid out at once gives the bytes of its statement laid
+// out item by item: the examples' bytes, then extremes and random patterns
+// (specials included) against the item-by-item layout.
+TEST(RecordLayout, PointStatementIsTheStatementOfItsItems) {
+  Console c;
+  console_io::print_point_statement(c.io, std::array{1, 1}, 5.0f);
+  EXPECT_EQ(c.platform.out, blanks(10) + "1" + blanks(11) + "1" + blanks(8) + "5.000000");
+  Console d;
+  console_io::print_point_statement(d.io, std::array{2, 3, 4}, 3.75f);
+  EXPECT_EQ(d.platform.out, blanks(10) + "2" + blanks(11) + "3" + blanks(11) + "4" + blanks(8) + "3.750000");
+
+  std::mt19937 random(24);
+  const std::vector<std::int32_t> integers = {0, 7, -7, 10, 99, 100, 1000, 65536, -2147483647 - 1, 2147483647};
+  for (int k = 0; k < 3000; ++k) {
+    const std::array<std::int32_t, 3> place = {integers[random() % integers.size()],
+                                               integers[random() % integers.size()],
+                                               static_cast<std::int32_t>(random())};
+    const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    for (std::size_t count = 0; count <= 3; ++count) {
+      Console fast;
+      console_io::print_point_statement(fast.io, std::span(place.data(), count), value);
+      std::vector<Item> items(place.begin(), place.begin() + static_cast<std::ptrdiff_t>(count));
+      items.emplace_back(value);
+      Console itemwise;
+      itemwise.print(items);
+      ASSERT_EQ(fast.platform.out, itemwise.platform.out) << k << " " << count;
+    }
+  }
+}
+
+// A statement has no limit on its items or on the length of its texts.
+TEST(RecordLayout, ManyItemsAndALongTextGoOnOverRecords) {
+  Console c;
+  std::vector<Item> numbers;
+  std::string expected;
+  char field[16];
+  for (int k = 1; k <= 40; ++k) {
+    numbers.emplace_back(k);
+    // Six 12-column fields to a record, the first field's first blank
+    // being the record's control character.
+    std::snprintf(field, sizeof field, "%12d", k);
+    if (k > 1 && (k - 1) % 6 == 0) expected += "\r\n";
+    expected += (k - 1) % 6 == 0 ? field + 1 : field;
+  }
+  c.print(numbers);
+  EXPECT_EQ(c.platform.out, expected);
+
+  Console t;
+  std::string text;
+  for (int k = 0; k < 1000; ++k) text += static_cast<char>('a' + k % 26);
+  t.print({text});
+  std::string split;
+  for (std::size_t k = 0; k < text.size(); k += 79) split += (k > 0 ? "\r\n" : "") + text.substr(k, 79);
+  EXPECT_EQ(t.platform.out, split);
 }
 
 TEST(LineEnd, WrittenBeforeTheNextRecordTogetherWithItsBody) {

@@ -2,12 +2,14 @@
 // the floating-point error report, the exit status, and long runs.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 
 #include "console_io/output_statement.h"
 #include "console_io/real_editing.h"
 #include "runtime/float_arithmetic.h"
+#include "solver/reports.h"
 #include "tests/support/in_process.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/transcript.h"
@@ -35,6 +37,14 @@ std::vector<Trap> traps() {
   const Records all_zero = up_to_count(ZERO, ZERO, ZERO, ZERO, ZERO);
   Records coefficient_alone = upper100;
   coefficient_alone.push_back(" ");
+  // Right edge 100, dx 5E-19: the horizontal term (neighbours' sum / dx^2)
+  // stays below the 32-bit limit (3.4E38) at the first four points of layer
+  // 2, whose sums are 25, 50, 50 and 50, and overflows at the fifth, beside
+  // the right edge, whose sum is 125. Each value is the neighbours' weighted
+  // mean: 12.5 at the first point, 25 at the next three.
+  Records mid_layer = up_to_count(ZERO, "100.000000", ZERO, ZERO, "25.000000");
+  mid_layer.push_back(numbers({2, 2, 2}, {"12.500000"}));
+  for (int i = 3; i <= 5; ++i) mid_layer.push_back(numbers({2, i, 2}, {"25.000000"}));
   return {
       {"BothSpacingsZero", "0 0\n0\n0\n0\n100\nY\nY\n3\n", upper100, report_of_trap("6101", "invalid")},
       {"BothSpacingsZeroNoLayers", "0 0\n0\n0\n0\n100\nY\nY\n0\n", upper100, report_of_trap("6101", "invalid")},
@@ -46,6 +56,8 @@ std::vector<Trap> traps() {
        report_of_trap("6104", "overflow")},
       {"VerticalTermOverflows", "1 1E-20\n0\n0\n0\n100\nY\nY\n2\n", upper100, report_of_trap("6104", "overflow")},
       {"HorizontalTermOverflows", "1E-30 1E-30\n0\n0\n0\n100\nY\nY\n2\n", upper100,
+       report_of_trap("6104", "overflow")},
+      {"HorizontalTermOverflowsInTheMiddleOfALayer", "5E-19 1\n0\n100\n0\n0\nY\nY\n2\n", mid_layer,
        report_of_trap("6104", "overflow")},
   };
 }
@@ -86,21 +98,16 @@ TEST(Traps, AFailingGridStoreIsTakenBeforeItsRecordIsWritten) {
   // No set-up reaches a grid value beyond the 32-bit range, so the store and
   // the record that follows it are played here as the sweeps play them.
   FakePlatform platform;
-  runtime::RunTime rt(platform);
-  console_io::ConsoleIo io(rt);
-  console_io::open_console(io);
+  runtime::RunTime rt{.platform = &platform};
+  console_io::ConsoleIo io;
+  console_io::open_console(io, rt);
   runtime::set_float_environment(rt);
   console_io::begin_output(io);
   console_io::put_text(io, "before", 6);
   console_io::end_output(io);
   const float stored = runtime::float_store(rt, 4.0e38);
   try {
-    console_io::begin_output(io);
-    console_io::put_integer(io, 2);
-    console_io::put_integer(io, 2);
-    console_io::put_integer(io, 2);
-    console_io::put_real(io, stored);
-    console_io::end_output(io);
+    solver::print_point(io, rt, std::array{2, 2, 2}, stored);
     FAIL() << "the trap was not taken";
   } catch (const ProcessEnded& e) {
     EXPECT_EQ(e.status, 1);
@@ -111,7 +118,7 @@ TEST(Traps, AFailingGridStoreIsTakenBeforeItsRecordIsWritten) {
 
 TEST(Traps, JustBelowTheOverflowThresholdStoresTheLargestReal) {
   FakePlatform platform;
-  runtime::RunTime rt(platform);
+  runtime::RunTime rt{.platform = &platform};
   runtime::set_float_environment(rt);
   // 2^128 - 2^103 is the first double that rounds to infinity as a 32-bit real.
   const double threshold = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
@@ -207,6 +214,20 @@ TEST(Sweeps, LayersBeyondTheGridFollowTheRecurrence) {
   // The closing record still shows the edges of the set-up.
   EXPECT_NE(s.out.find(" \r\n" + numbers({}, {"5.000000", "-3.000000", "17.000000"}) + "\r\n \r\n"),
             std::string::npos);
+}
+
+TEST(Sweeps, StartingOverAfterALongRunUsesTheNewEdgesInEveryLayer) {
+  // 1500 layers with one set of edges, then a new set-up with the worked
+  // example's edges and two layers.
+  const Session s = run_redirected("1 2\n5\n-3\n17\n9\nY\nY\n1500\nC\n1 1\n0\n0\n0\n100\nY\nY\n2\nD\n");
+  EXPECT_EQ(s.status, 0) << s.err;
+  Records tail = example_up_to_count();
+  tail += layer(2, EXAMPLE_LAYER_2);
+  tail += closing(ZERO, ZERO, ZERO);
+  tail += MENU;
+  const std::string expected = bytes(tail);
+  ASSERT_GE(s.out.size(), expected.size());
+  EXPECT_EQ(s.out.substr(s.out.size() - expected.size()), expected);
 }
 
 TEST(Sweeps, RerunsStartFromTheSetUpAfterALongRun) {

@@ -18,6 +18,11 @@ struct Program {
   int run();
 };
 
+// The program's start-up without its dialogue, for a test's own main routine
+// between it and exit_program: binds `platform`, enables the traps, opens the
+// console and registers its exit action.
+void start_without_dialogue(app::Program& program, platform::Platform& platform);
+
 struct Session {
   std::string out;
   std::string err;
