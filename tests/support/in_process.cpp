@@ -10,6 +10,8 @@ int Program::run() {
   }
 }
 
+StartedProgram::StartedProgram() { app::start_up(*program, platform); }
+
 Session run_redirected(const std::string& input, std::uint64_t piece_seed) {
   Program p;
   p.platform.input = input;

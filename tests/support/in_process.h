@@ -18,6 +18,13 @@ struct Program {
   int run();
 };
 
+// The program started as the process entry starts it (floating-point
+// environment, console, exit action) but without the dialogue, for tests
+// that make single statements on it. The one place that knows how.
+struct StartedProgram : Program {
+  StartedProgram();
+};
+
 struct Session {
   std::string out;
   std::string err;
