@@ -65,8 +65,8 @@ class Dialogue {
   void read_spacings() {
     if (!answers_.spacings(outcome_.records.size(), dx_, dy_)) throw Stop{Ending::input_ended};
   }
-  void read_integer(std::int32_t& v) {
-    if (!answers_.integer(outcome_.records.size(), v)) throw Stop{Ending::input_ended};
+  void read_integer(Integer which, std::int32_t& v) {
+    if (!answers_.integer(outcome_.records.size(), which, v)) throw Stop{Ending::input_ended};
   }
   void read_answer() {
     if (!answers_.character(outcome_.records.size(), answer_)) throw Stop{Ending::input_ended};
@@ -92,13 +92,13 @@ class Dialogue {
     print(text::SPACING);
     read_spacings();
     print(text::LOWER);
-    read_integer(lower_);
+    read_integer(Integer::lower, lower_);
     print(text::RIGHT);
-    read_integer(right_);
+    read_integer(Integer::right, right_);
     print(text::LEFT);
-    read_integer(left_);
+    read_integer(Integer::left, left_);
     print(text::UPPER);
-    read_integer(upper_);
+    read_integer(Integer::upper, upper_);
 
     // Layer 1: each side's value, corners to the lower and upper edges,
     // the interior at the average truncated toward zero.
@@ -121,7 +121,7 @@ class Dialogue {
       for (int i = 2; i <= 6; ++i) print(point({i, j}, edge_[i][j]));
     if (!ask_to_continue()) return false;
     print(text::COUNT);
-    read_integer(iterations_);
+    read_integer(Integer::iterations, iterations_);
     for (;;) {
       sweeps();
       for (const std::string& line : text::MENU) print(line);
@@ -131,7 +131,7 @@ class Dialogue {
         read_spacings();
       } else if (answer_ == 'B') {
         print(text::NEW_COUNT);
-        read_integer(iterations_);
+        read_integer(Integer::iterations, iterations_);
       } else {
         return answer_ == 'C';
       }
@@ -245,7 +245,7 @@ bool LineAnswers::spacings(std::size_t, float& dx, float& dy) {
   return true;
 }
 
-bool LineAnswers::integer(std::size_t, std::int32_t& value) {
+bool LineAnswers::integer(std::size_t, Integer, std::int32_t& value) {
   std::string line;
   if (!next_line(line)) return false;
   char* end = nullptr;

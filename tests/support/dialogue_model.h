@@ -45,11 +45,13 @@ struct Outcome {
 // The values of the input statements, one statement at a time. `printed` is
 // how many records the dialogue has printed before the statement. Each
 // returns false when the statement finds no answer (the input has ended).
+enum class Integer { lower, right, left, upper, iterations };
+
 class Answers {
  public:
   virtual ~Answers() = default;
   virtual bool spacings(std::size_t printed, float& dx, float& dy) = 0;
-  virtual bool integer(std::size_t printed, std::int32_t& value) = 0;
+  virtual bool integer(std::size_t printed, Integer which, std::int32_t& value) = 0;
   virtual bool character(std::size_t printed, char& answer) = 0;
 };
 
@@ -61,7 +63,7 @@ class LineAnswers final : public Answers {
  public:
   explicit LineAnswers(const std::string& input);
   bool spacings(std::size_t printed, float& dx, float& dy) override;
-  bool integer(std::size_t printed, std::int32_t& value) override;
+  bool integer(std::size_t printed, Integer which, std::int32_t& value) override;
   bool character(std::size_t printed, char& answer) override;
 
  private:

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -44,6 +46,9 @@ class FakePlatform final : public platform::Platform {
   bool fail_later_writes = false;
   // 1-based number of the read to fail (0: none).
   int fail_read_number = 0;
+
+  // Called at each write before it is carried out, with what is to be written.
+  std::function<void(int fd, std::string_view bytes)> before_write;
 
   std::string out;  // standard output, in order
   std::string err;  // standard error, in order
