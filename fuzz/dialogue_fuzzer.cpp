@@ -76,10 +76,12 @@ Outcome run(const std::string& input, Wiring wiring) {
 
 // The answers of a run as the model reads them: the values stored when the
 // record after the statement was written; after the last record, the values
-// at the end of a run that ended normally, and none for a run that failed.
+// at the end of the run when its last statement was done (it ended normally
+// or with a floating-point trap), and none when a read failed.
 class StoredAnswers final : public testing::model::Answers {
  public:
-  explicit StoredAnswers(const Outcome& o) : o_(o) {}
+  explicit StoredAnswers(const Outcome& o)
+      : o_(o), last_done_(!o.cut && (o.status == 0 || o.err.rfind("\r\nrun-time error M", 0) == 0)) {}
 
   bool spacings(std::size_t printed, float& dx, float& dy) override {
     const Answered* a = after(printed);
@@ -109,9 +111,10 @@ class StoredAnswers final : public testing::model::Answers {
  private:
   const Answered* after(std::size_t printed) const {
     if (printed < o_.at_record.size()) return &o_.at_record[printed];
-    return o_.status == 0 && !o_.cut ? &o_.at_end : nullptr;
+    return last_done_ ? &o_.at_end : nullptr;
   }
   const Outcome& o_;
+  bool last_done_;
 };
 
 // The redirected run against the model: the same records, and the ending

@@ -96,11 +96,9 @@ TEST(Traps, ThroughTheProgramToAFileAndATerminal) {
 TEST(Traps, AFailingGridStoreIsTakenBeforeItsRecordIsWritten) {
   // No set-up reaches a grid value beyond the 32-bit range, so the store and
   // the record that follows it are played here as the sweeps play them.
-  FakePlatform platform;
-  runtime::RunTime rt(platform);
-  console_io::ConsoleIo io(rt);
-  console_io::open_console(io);
-  runtime::set_float_environment(rt);
+  StartedProgram p;
+  runtime::RunTime& rt = p.program->run_time;
+  console_io::ConsoleIo& io = p.program->io;
   console_io::begin_output(io);
   console_io::put_text(io, "before", 6);
   console_io::end_output(io);
@@ -116,14 +114,14 @@ TEST(Traps, AFailingGridStoreIsTakenBeforeItsRecordIsWritten) {
   } catch (const ProcessEnded& e) {
     EXPECT_EQ(e.status, 1);
   }
-  EXPECT_EQ(platform.out, "before");
-  EXPECT_EQ(platform.err, report_of_trap("6104", "overflow"));
+  // The record before, and its line end written at the end of the program.
+  EXPECT_EQ(p.platform.out, "before\r\n");
+  EXPECT_EQ(p.platform.err, report_of_trap("6104", "overflow"));
 }
 
 TEST(Traps, JustBelowTheOverflowThresholdStoresTheLargestReal) {
-  FakePlatform platform;
-  runtime::RunTime rt(platform);
-  runtime::set_float_environment(rt);
+  StartedProgram p;
+  runtime::RunTime& rt = p.program->run_time;
   // 2^128 - 2^103 is the first double that rounds to infinity as a 32-bit real.
   const double threshold = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(runtime::float_store(rt, std::nextafter(threshold, 0.0))), 0x7F7FFFFFu);
