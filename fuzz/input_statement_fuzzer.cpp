@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -163,6 +164,28 @@ struct Statements {
     }
   }
 
+  // The variable of the statement that failed with a conversion error
+  // `error`: a real's error comes from its value text, which the reference
+  // must refuse alike; an integer's from its value text or from a repeat
+  // count, which the scanner holds in the same place.
+  void check_failure(int error) {
+    if (!mismatch.empty() || current == nullptr) return;
+    const bool integer_error = error == 6100 || error == 6101 || error == 6302 || error == 6303;
+    const bool real_error = error == 6102 || error == 6103 || error == 6104;
+    const console_io::ScanState& scan = io.scan;
+    if (scan.mode != console_io::ScanMode::plain || scan.value_length > console_io::VALUE_TEXT_SIZE) return;
+    const std::string text(scan.value_text.data(), static_cast<std::size_t>(scan.value_length));
+    int expected = -1;
+    if (current->item.kind == Kind::integer && integer_error) expected = testing::reference::integer_of_text(text).error;
+    if (current->item.kind == Kind::real && real_error) expected = testing::reference::real_of_text(text).error;
+    if (expected != -1 && expected != error) {
+      mismatch = "\"" + escaped(text) + "\" failed with " + std::to_string(error) + ", the reference gives " +
+                 (expected == 0 ? std::string("a value") : std::to_string(expected));
+    }
+  }
+
+  const Variable* current = nullptr;
+
   std::int32_t run() {
     for (std::size_t k = 0; k < variables.size(); ++k) {
       const std::string p = prompt(k);
@@ -175,12 +198,14 @@ struct Statements {
         // After a slash (no repeat count going on) nothing is scanned.
         const bool skipped = io.scan.last_separator == '/' && io.scan.repeat_remaining == 0;
         const std::string before = v.bytes();
+        current = &v;
         switch (v.item.kind) {
           case Kind::integer: console_io::get_integer(io, *v.integer); break;
           case Kind::real: console_io::get_real(io, *v.real); break;
           case Kind::text: console_io::get_text(io, v.text.get(), v.item.length); break;
         }
         if (v.item.kind != Kind::text) check_assigned(v, before, skipped);
+        current = nullptr;
       }
       console_io::end_input(io);
       ++completed;
@@ -212,7 +237,7 @@ Outcome run(const std::vector<Shape>& shapes, const std::string& input, Wiring w
   wire(platform, wiring, input);
   platform.fail_read_number = fail_read;
   const auto program = std::make_unique<app::Program>();
-  Statements statements{program->io, platform, {}, 0, 0, false, {}};
+  Statements statements{program->io, platform, {}, 0, 0, false, {}, nullptr};
   for (const Shape& shape : shapes) {
     std::vector<Variable> vars;
     for (const Item& item : shape) vars.emplace_back(item);
@@ -226,6 +251,10 @@ Outcome run(const std::vector<Shape>& shapes, const std::string& input, Wiring w
     runtime::exit_program(program->run_time, statements.run());
   } catch (const testing::ProcessEnded& ended) {
     o.status = ended.status;
+    const std::string head = "\r\nrun-time error F";
+    if (platform.err.size() >= head.size() + 4 && platform.err.compare(0, head.size(), head) == 0) {
+      statements.check_failure(std::atoi(platform.err.substr(head.size(), 4).c_str()));
+    }
   }
   o.completed = statements.completed;
   o.reads = platform.reads;
