@@ -6,10 +6,15 @@
 // the conversions' errors and status 1; standard output must hold the prompts
 // and their line ends as the rules of the console line say; and wherever the
 // typed lines and the redirected reads cannot differ, the wirings must agree
-// on every variable, the report and the status.
+// on every variable, the report and the status. Every integer and real a
+// statement assigns is the value the conversion references of the test
+// support give for the value text the scanner collected.
 #include <bit>
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,11 +24,13 @@
 #include "console_io/console_io.h"
 #include "console_io/input_statement.h"
 #include "console_io/output_statement.h"
+#include "console_io/scanner.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/report_check.h"
 #include "fuzz/wiring.h"
 #include "runtime/run_time.h"
 #include "runtime/termination.h"
+#include "tests/support/conversion_reference.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/in_process.h"
 
@@ -126,6 +133,61 @@ struct Statements {
   // the shared console drops at the next statement and other wirings keep.
   bool record_left = false;
 
+  // The first assignment that differs from the conversion references.
+  std::string mismatch;
+
+  // A number the statement has just assigned (or left alone), against the
+  // reference conversion of the value text it holds.
+  void check_assigned(const Variable& v, const std::string& before, bool skipped) {
+    if (!mismatch.empty()) return;
+    const console_io::ScanState& scan = io.scan;
+    if (skipped || scan.value_length == 0) {
+      if (v.bytes() != before) mismatch = "a variable changed without a value";
+      return;
+    }
+    const std::string text(scan.value_text.data(),
+                           static_cast<std::size_t>(std::min(scan.value_length, console_io::VALUE_TEXT_SIZE)));
+    if (scan.mode != console_io::ScanMode::plain || scan.value_length > console_io::VALUE_TEXT_SIZE) {
+      mismatch = "a number assigned from \"" + escaped(text) + "\", which is not a plain value";
+      return;
+    }
+    const testing::reference::Converted c = v.item.kind == Kind::integer
+                                                ? testing::reference::integer_of_text(text)
+                                                : testing::reference::real_of_text(text);
+    if (c.error != 0) {
+      mismatch = "\"" + escaped(text) + "\" assigned, but it is error " + std::to_string(c.error);
+    } else if (v.item.kind == Kind::integer && *v.integer != c.integer) {
+      mismatch = "\"" + escaped(text) + "\" gave " + std::to_string(*v.integer) + ", not " + std::to_string(c.integer);
+    } else if (v.item.kind == Kind::real &&
+               std::bit_cast<std::uint32_t>(*v.real) != std::bit_cast<std::uint32_t>(c.real)) {
+      char got[64];
+      std::snprintf(got, sizeof got, "%a, not %a", static_cast<double>(*v.real), static_cast<double>(c.real));
+      mismatch = "\"" + escaped(text) + "\" gave " + got;
+    }
+  }
+
+  // The variable of the statement that failed with a conversion error
+  // `error`: a real's error comes from its value text, which the reference
+  // must refuse alike; an integer's from its value text or from a repeat
+  // count, which the scanner holds in the same place.
+  void check_failure(int error) {
+    if (!mismatch.empty() || current == nullptr) return;
+    const bool integer_error = error == 6100 || error == 6101 || error == 6302 || error == 6303;
+    const bool real_error = error == 6102 || error == 6103 || error == 6104;
+    const console_io::ScanState& scan = io.scan;
+    if (scan.mode != console_io::ScanMode::plain || scan.value_length > console_io::VALUE_TEXT_SIZE) return;
+    const std::string text(scan.value_text.data(), static_cast<std::size_t>(scan.value_length));
+    int expected = -1;
+    if (current->item.kind == Kind::integer && integer_error) expected = testing::reference::integer_of_text(text).error;
+    if (current->item.kind == Kind::real && real_error) expected = testing::reference::real_of_text(text).error;
+    if (expected != -1 && expected != error) {
+      mismatch = "\"" + escaped(text) + "\" failed with " + std::to_string(error) + ", the reference gives " +
+                 (expected == 0 ? std::string("a value") : std::to_string(expected));
+    }
+  }
+
+  const Variable* current = nullptr;
+
   std::int32_t run() {
     for (std::size_t k = 0; k < variables.size(); ++k) {
       const std::string p = prompt(k);
@@ -136,11 +198,17 @@ struct Statements {
       consumed_at_start = platform.input_position;
       console_io::begin_input(io);
       for (Variable& v : variables[k]) {
+        // After a slash (no repeat count going on) nothing is scanned.
+        const bool skipped = io.scan.last_separator == '/' && io.scan.repeat_remaining == 0;
+        const std::string before = v.bytes();
+        current = &v;
         switch (v.item.kind) {
           case Kind::integer: console_io::get_integer(io, *v.integer); break;
           case Kind::real: console_io::get_real(io, *v.real); break;
           case Kind::text: console_io::get_text(io, v.text.get(), v.item.length); break;
         }
+        if (v.item.kind != Kind::text) check_assigned(v, before, skipped);
+        current = nullptr;
       }
       console_io::end_input(io);
       ++completed;
@@ -163,6 +231,7 @@ struct Outcome {
   std::string err;
   std::vector<std::string> values;  // every variable's bytes, in order
   std::vector<Item> items;
+  std::string mismatch;
 };
 
 Outcome run(const std::vector<Shape>& shapes, const std::string& input, Wiring wiring,
@@ -172,7 +241,7 @@ Outcome run(const std::vector<Shape>& shapes, const std::string& input, Wiring w
   wire(platform, wiring, input);
   platform.fail_read_number = fail_read;
   const auto program = std::make_unique<app::Program>();
-  Statements statements{program->io, platform, {}};
+  Statements statements{program->io, platform, {}, 0, 0, false, {}, nullptr};
   for (const Shape& shape : shapes) {
     std::vector<Variable> vars;
     for (const Item& item : shape) vars.emplace_back(item);
@@ -186,6 +255,10 @@ Outcome run(const std::vector<Shape>& shapes, const std::string& input, Wiring w
     runtime::exit_program(program->run_time, statements.run());
   } catch (const testing::ProcessEnded& ended) {
     o.status = ended.status;
+    const std::string head = "\r\nrun-time error F";
+    if (platform.err.size() >= head.size() + 4 && platform.err.compare(0, head.size(), head) == 0) {
+      statements.check_failure(std::atoi(platform.err.substr(head.size(), 4).c_str()));
+    }
   }
   o.completed = statements.completed;
   o.reads = platform.reads;
@@ -193,6 +266,7 @@ Outcome run(const std::vector<Shape>& shapes, const std::string& input, Wiring w
   o.consumed_at_start = statements.consumed_at_start;
   o.record_left = statements.record_left;
   o.consumed = platform.input_position;
+  o.mismatch = statements.mismatch;
   o.out = platform.out;
   o.err = platform.err;
   for (const auto& vars : statements.variables) {
@@ -214,13 +288,8 @@ void check_outcome(const Outcome& o, std::size_t statement_count, const std::str
   std::string prompts;
   for (std::size_t k = 0; k < o.completed; ++k) prompts += prompt(k) + "\r\n";
 
-  // An assigned real is a number within the 32-bit range.
-  for (std::size_t k = 0; k < o.values.size(); ++k) {
-    if (o.items[k].kind != Kind::real) continue;
-    std::uint32_t bits;
-    std::memcpy(&bits, o.values[k].data(), 4);
-    if (bits != REAL_SENTINEL) FUZZ_CHECK(std::isfinite(std::bit_cast<float>(bits)), where);
-  }
+  // Every number assigned is the conversion references' value of its text.
+  FUZZ_CHECK(o.mismatch.empty(), where + "\n" + o.mismatch);
 
   if (o.status == 0) {
     FUZZ_CHECK(o.completed == statement_count, where);

@@ -5,7 +5,7 @@
 #      bin/laplace-view and both manual pages in share/man/man1; the
 #      `uninstall` target then leaves nothing behind, not even a folder;
 #   2. the manual pages render without a single warning (groff -ww, man -l,
-#      and mandoc's lint when mandoc is there);
+#      and mandoc's lint, mandoc installed from the package list if missing);
 #   3. cpack builds the Debian package, twice with the same bytes, and
 #      lintian finds no error in it; its copyright file carries the terms
 #      of LICENSE;
@@ -116,17 +116,20 @@ left=$(cd "$prefix" && find . -mindepth 1 | sort | tr '\n' ' ')
 echo "uninstall: nothing left"
 
 step "manual page lint"
+# mandoc is one of the packages this check needs: installed from their list when
+# missing, and the check fails when it still cannot run.
+command -v mandoc >/dev/null || "$here/../scripts/install-deps.sh" "$here/../scripts/packages-install.txt" ||
+  fail "mandoc is missing and could not be installed from scripts/packages-install.txt"
+command -v mandoc >/dev/null || fail "mandoc is missing: the manual pages cannot be linted"
 for page in "${pages[@]}"; do
   groff -ww -man -z "$work/$page.1" 2>"$work/groff.err" || true
   [ ! -s "$work/groff.err" ] || { cat "$work/groff.err" >&2; fail "groff -ww -man warns about $page(1)"; }
   MANWIDTH=80 man --warnings -l "$work/$page.1" >/dev/null 2>"$work/man.err" || true
   [ ! -s "$work/man.err" ] || { cat "$work/man.err" >&2; fail "man -l warns about $page(1)"; }
-  if command -v mandoc >/dev/null; then
-    mandoc -T lint -W all "$work/$page.1" >"$work/mandoc.out" 2>&1 || true
-    [ ! -s "$work/mandoc.out" ] || { cat "$work/mandoc.out" >&2; fail "mandoc -T lint reports on $page(1)"; }
-  fi
+  mandoc -T lint -W all "$work/$page.1" >"$work/mandoc.out" 2>&1 || true
+  [ ! -s "$work/mandoc.out" ] || { cat "$work/mandoc.out" >&2; fail "mandoc -T lint reports on $page(1)"; }
 done
-echo "${pages[*]}: no warnings from groff, man$(command -v mandoc >/dev/null && echo ' and mandoc')"
+echo "${pages[*]}: no warnings from groff, man and mandoc"
 
 step "licence"
 # The package's copyright file carries the terms of LICENSE word for word.

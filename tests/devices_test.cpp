@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "tests/support/dialogue_model.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/report_check.h"
 #include "tests/support/transcript.h"
@@ -141,26 +142,27 @@ TEST(Devices, NullDeviceOnBothSidesIsAConsole) {
 }
 
 TEST(Interrupt, CtrlCEndsTheProcessAndKeepsWhatWasWritten) {
+  const std::string answers = "1 1\n0\n0\n0\n100\nY\nY\n2000000000\n";
   RunOptions o{Source::pipe, Sink::pipe};
   o.signal = SIGINT;
   o.signal_after_bytes = 20000;
-  const RunResult r = run_program("1 1\n0\n0\n0\n100\nY\nY\n2000000000\n", o);
+  const RunResult r = run_program(answers, o);
   EXPECT_EQ(r.signal, SIGINT);
   EXPECT_EQ(r.err, "");
-  // Whole records up to the interrupt, each layer record 51 characters and a line end.
-  const std::size_t first_layer = r.out.find(COUNT + "\r\n") + COUNT.size() + 2;
-  ASSERT_GT(r.out.size(), first_layer);
-  const std::string layers = r.out.substr(first_layer);
-  std::size_t at = 0;
-  while (layers.size() - at >= 53) {
-    const std::string record = layers.substr(at, 53);
-    if (record.substr(0, 3) == " \r\n") {
-      at += 3;
-      continue;
-    }
-    ASSERT_EQ(record.substr(51), "\r\n") << at;
-    at += 53;
-  }
+  ASSERT_GE(r.out.size(), 20000u);
+  // Everything written is the dialogue's beginning, to the last byte: the
+  // records of the layers up to the interrupt, each record body written
+  // whole (a line end is written before the next record, so the output
+  // ends with a whole body or with the line end after one).
+  const model::Outcome expected = model::run_session(answers, r.out.size() / 40);
+  ASSERT_EQ(expected.ending, model::Ending::cut);
+  const std::string whole = expected.out();
+  ASSERT_GT(whole.size(), r.out.size());
+  EXPECT_TRUE(r.out == whole.substr(0, r.out.size()));
+  const std::size_t last_line_end = r.out.rfind("\r\n");
+  ASSERT_NE(last_line_end, std::string::npos);
+  const std::string tail = r.out.substr(last_line_end + 2);
+  EXPECT_TRUE(tail.empty() || whole.compare(r.out.size(), 2, "\r\n") == 0) << "a record cut at \"" << tail << "\"";
 }
 
 }  // namespace

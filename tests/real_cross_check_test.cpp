@@ -8,11 +8,12 @@
 //   (exact, and cut to 15 to 24 digits so that they lie just beside it),
 //   and printed random reals, over the whole exponent range. At least a
 //   million texts in a plain build; fewer under the sanitizers, and
-//   LAPLACE_CROSS_CHECK_TEXTS=n in the environment sets the number.
+//   LAPLACE_CROSS_CHECK_TEXTS=n (n a positive whole number) sets it.
 // - The decimal-text corpus kept in tests/data/decimal-texts.
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -377,8 +378,16 @@ void printed_real(TextPair& t, std::mt19937_64& random) {
   t.put_printed(random, printed);
 }
 
+// The number of texts to check; 0 when LAPLACE_CROSS_CHECK_TEXTS is set to
+// anything but a positive whole number, which the test refuses.
 long cross_check_count() {
-  if (const char* count = std::getenv("LAPLACE_CROSS_CHECK_TEXTS")) return std::atol(count);
+  if (const char* count = std::getenv("LAPLACE_CROSS_CHECK_TEXTS")) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(count, &end, 10);
+    const bool whole = end != count && *end == '\0' && errno == 0 && count[0] != '-' && count[0] != '+';
+    return whole && n > 0 ? n : 0;
+  }
 #ifdef LAPLACE_UNDER_SANITIZER
   return 500000;
 #else
@@ -393,6 +402,8 @@ TEST(RealCrossCheck, GeneratedTextsAgreeWithStrtod) {
   std::mt19937_64 random(0x1a91ace);
   TextPair t;
   const long count = cross_check_count();
+  ASSERT_GT(count, 0) << "LAPLACE_CROSS_CHECK_TEXTS must be a positive whole number, not \""
+                      << std::getenv("LAPLACE_CROSS_CHECK_TEXTS") << "\"";
   for (long k = 0; k < count; ++k) {
     t.clear();
     switch (k % 10) {

@@ -1,27 +1,34 @@
 // Real number editing: the table of values and characters, then one group per
 // hazard (the fixed/exponent boundary, half up at 7 digits, carries through
 // nines at 7 and at 17 digits, the double rounding 18 -> 17 -> 7, the exponent
-// estimate at powers of ten, subnormals, the limits, negative values and the
-// special texts). The digit steps of the rules (the decimal digits of a
-// value, and rounding a digit string at a position) are written out here on
-// characters, as the reference that the hazard tables illustrate and that
-// edit_real's integer arithmetic must agree with.
+// at powers of ten, subnormals, the limits, negative values and the special
+// texts). The digit steps of the rules (the exact decimal digits of a value,
+// rounding a digit string at a position, the layout of the characters) are
+// written out on characters in tests/support/real_editing_reference.h, apart
+// from the editor: the tables check those steps, and every group also
+// compares edit_real with them on the 32-bit values that meet its hazard.
 // Inputs are 32-bit patterns (hexadecimal) with the value in a comment;
 // expected texts follow the editing rules from the exact decimal
 // expansions (worked out apart, with exact rational arithmetic).
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "console_io/real_editing.h"
+#include "tests/support/real_editing_reference.h"
 
 namespace laplace::console_io {
 namespace {
+
+namespace reference = testing::reference;
 
 std::string hex(std::uint32_t bits) {
   char buf[16];
@@ -41,115 +48,61 @@ struct Case {
   const char* text;
 };
 
+// The editor and the reference both give the expected characters.
 void check_all(std::initializer_list<Case> cases) {
-  for (const Case& c : cases) EXPECT_EQ(chars(c.bits), c.text) << "bits " << hex(c.bits);
+  for (const Case& c : cases) {
+    EXPECT_EQ(chars(c.bits), c.text) << "bits " << hex(c.bits);
+    EXPECT_EQ(reference::edited_real(c.bits), c.text) << "reference, bits " << hex(c.bits);
+  }
+}
+
+// The editor agrees with the reference on these bits.
+void expect_agrees(std::uint32_t bits) {
+  EXPECT_EQ(chars(bits), reference::edited_real(bits)) << "bits " << hex(bits);
+}
+
+// Every `stride`-th 32-bit pattern from `first` (finite ones only) for
+// which `hazard` holds of the reference's decimal digits; the editor must
+// agree with the reference on each. Returns how many there were, so that a
+// group can insist that its hazard was met.
+template <typename Hazard>
+int agree_where(std::uint32_t first, std::uint32_t stride, Hazard hazard) {
+  int met = 0;
+  for (std::uint64_t b = first; b <= 0xFFFFFFFFu; b += stride) {
+    const auto bits = static_cast<std::uint32_t>(b);
+    if (((bits >> 23) & 0xFFU) == 0xFFU || (bits & 0x7FFFFFFFU) == 0) continue;
+    if (!hazard(bits)) continue;
+    ++met;
+    expect_agrees(bits);
+  }
+  return met;
+}
+
+// The 32-bit reals next to every power of ten from 1E-45 to 1E38, both
+// signs: where the exponent changes and where the 7 digits can carry.
+std::vector<std::uint32_t> beside_powers_of_ten(int ulps) {
+  std::vector<std::uint32_t> out;
+  for (int e = -45; e <= 38; ++e) {
+    char text[16];
+    std::snprintf(text, sizeof text, "1e%d", e);
+    const auto near = static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(std::strtof(text, nullptr)));
+    for (std::int64_t b = near - ulps; b <= near + ulps; ++b) {
+      if (b < 1 || b > 0x7F7FFFFF) continue;
+      out.push_back(static_cast<std::uint32_t>(b));
+      out.push_back(static_cast<std::uint32_t>(b) | 0x80000000U);
+    }
+  }
+  return out;
 }
 
 // --- The digit steps, on characters ---------------------------------------
+// They live in the test support (the dialogue model prints with them too);
+// the tables below check them, and every group compares edit_real with them.
 
-constexpr int DIGIT_STRING_LENGTH = 17;
-
-struct DecimalDigits {
-  char sign;            // ' ' or '-'; for a value that is not finite, its sign bit
-  int exponent;         // value = 0.d1 d2 ... x 10^exponent, d1 != 0 (0 for zero and specials)
-  int count;            // digits held, 1 to 17 (or the special text's length)
-  std::array<char, DIGIT_STRING_LENGTH> digits;  // '0'..'9', or the special text
-  bool finite;
-};
-
-// The 18 leading digits, cut after 17 and rounded half up, trailing zeros dropped.
-DecimalDigits digits_from_leading(char sign, detail::LeadingDigits leading) {
-  char d18[24];
-  std::snprintf(d18, sizeof d18, "%018llu", static_cast<unsigned long long>(leading.digits));
-  DecimalDigits d{};
-  d.sign = sign;
-  d.exponent = leading.exponent;
-  d.finite = true;
-  std::memcpy(d.digits.data(), d18, DIGIT_STRING_LENGTH);
-  if (d18[17] >= '5') {
-    int i = DIGIT_STRING_LENGTH - 1;
-    while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') d.digits[static_cast<std::size_t>(i--)] = '0';
-    if (i >= 0) {
-      ++d.digits[static_cast<std::size_t>(i)];
-    } else {
-      d.digits[0] = '1';
-      ++d.exponent;
-    }
-  }
-  d.count = DIGIT_STRING_LENGTH;
-  while (d.count > 1 && d.digits[static_cast<std::size_t>(d.count - 1)] == '0') --d.count;
-  return d;
-}
-
-void set_text(DecimalDigits& d, const char* text) {
-  d.count = static_cast<int>(std::strlen(text));
-  std::memcpy(d.digits.data(), text, static_cast<std::size_t>(d.count));
-}
-
-// The decimal form of a 32-bit real: its digits, or its special text.
-DecimalDigits to_decimal_digits(std::uint32_t bits) {
-  const char sign = (bits >> 31) != 0 ? '-' : ' ';
-  const std::uint32_t fraction = bits & 0x7FFFFFU;
-  DecimalDigits d{};
-  d.sign = sign;
-  if (((bits >> 23) & 0xFFU) == 0xFFU) {
-    if (fraction != 0 && (fraction & 0x400000U) == 0) {
-      set_text(d, "1#SNAN");
-    } else if (bits == 0xFFC00000U) {
-      set_text(d, "1#IND");
-    } else if (fraction == 0) {
-      set_text(d, "1#INF");
-    } else {
-      set_text(d, "1#QNAN");
-    }
-    return d;
-  }
-  if ((bits & 0x7FFFFFFFU) == 0) {
-    d.sign = ' ';
-    d.finite = true;
-    set_text(d, "0");
-    return d;
-  }
-  return digits_from_leading(sign, detail::leading_digits(bits));
-}
-
-// Keeps `p` digits, rounding half up; true when a carry added a new leading
-// digit. A string of p digits or fewer, or a special text, is left alone;
-// p <= 0 keeps no digit (the value becomes zero, or 1 at the next power of ten).
-bool round_digits_at(DecimalDigits& d, int p) {
-  if (!d.finite || d.count <= p) return false;
-  if (p < 0) p = 0;
-  const char next = d.digits[static_cast<std::size_t>(p)];
-  d.count = p;
-  if (next < '5') {
-    int i = 0;
-    while (i < p && d.digits[static_cast<std::size_t>(i)] == '0') ++i;
-    if (i == p) {  // only zeros remain
-      d.sign = ' ';
-      if (p == 0) {  // nothing kept: the value is zero
-        d.digits[0] = '0';
-        d.count = 1;
-        d.exponent = 0;
-      }
-    }
-    return false;
-  }
-  int i = p - 1;
-  while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') {
-    d.digits[static_cast<std::size_t>(i)] = '0';
-    --i;
-  }
-  if (i >= 0) {
-    ++d.digits[static_cast<std::size_t>(i)];
-    return false;
-  }
-  // Through all p digits: 1 followed by p zeros (p < count <= 17, so it fits).
-  d.digits[static_cast<std::size_t>(p)] = '0';
-  d.digits[0] = '1';
-  d.count = p + 1;
-  ++d.exponent;
-  return true;
-}
+using reference::DecimalDigits;
+using reference::digits_from_leading;
+using reference::round_digits_at;
+using reference::to_decimal_digits;
 
 std::string digit_string(const DecimalDigits& d) {
   return std::string(d.digits.data(), static_cast<std::size_t>(d.count));
@@ -304,11 +257,14 @@ TEST(RealEditing, DecimalDigitsOfTheExactValue) {
            DigitsCase{0x80000000, " |0|0"},                     // -0.0: sign blank
        }) {
     EXPECT_EQ(describe(to_decimal_digits(c.bits)), c.expected) << hex(c.bits);
+    expect_agrees(c.bits);
   }
 }
 
-// The estimate of E from the binary exponent is E or E - 1: check both sides
-// of every power of ten that a 32-bit real holds exactly, and the limits.
+// An estimate of E from the binary exponent is E or E - 1: both sides of
+// every power of ten that a 32-bit real holds exactly, and the limits. The
+// table checks the reference's exact digits; the editor must then print
+// what they give, here and within 3 steps of every power of ten.
 TEST(RealEditing, LeadingDigitsAtPowersOfTen) {
   struct LeadCase {
     std::uint32_t bits;
@@ -337,14 +293,17 @@ TEST(RealEditing, LeadingDigitsAtPowersOfTen) {
            LeadCase{0x7F7FFFFF, 340282346638528859ULL, 39},  // largest
            LeadCase{0x7F000000, 170141183460469231ULL, 39},  // 2^127
        }) {
-    const detail::LeadingDigits l = detail::leading_digits(c.bits);
+    const reference::LeadingDigits l = reference::exact_leading_digits(c.bits);
     EXPECT_EQ(l.digits, c.digits) << hex(c.bits);
     EXPECT_EQ(l.exponent, c.exponent) << hex(c.bits);
     // The sign bit does not change the digits.
-    const detail::LeadingDigits n = detail::leading_digits(c.bits | 0x80000000U);
+    const reference::LeadingDigits n = reference::exact_leading_digits(c.bits | 0x80000000U);
     EXPECT_EQ(n.digits, c.digits) << hex(c.bits);
     EXPECT_EQ(n.exponent, c.exponent) << hex(c.bits);
+    expect_agrees(c.bits);
+    expect_agrees(c.bits | 0x80000000U);
   }
+  for (const std::uint32_t bits : beside_powers_of_ten(3)) expect_agrees(bits);
 }
 
 // The 18 -> 17 rounding. No 32-bit real has 17 nines followed by a digit of 5
@@ -367,10 +326,21 @@ TEST(RealEditing, SeventeenDigitRoundingAndCarry) {
            RoundCase{199999999999999995ULL, 2, " |2|2"},                    // carry, no new digit
            RoundCase{120000000000000000ULL, 2, " |12|2"},
        }) {
-    const DecimalDigits d = digits_from_leading(' ', detail::LeadingDigits{c.digits18, c.exponent});
+    const DecimalDigits d = digits_from_leading(' ', reference::LeadingDigits{c.digits18, c.exponent});
     EXPECT_EQ(describe(d), c.expected) << c.digits18;
   }
   EXPECT_EQ(describe(digits_from_leading('-', {999999999999999995ULL, 3})), "-|1|4");
+  // The 32-bit reals whose 18th digit rounds the 17th up through a 9, and
+  // those whose 18th digit is cut just below it: the editor prints what the
+  // steps above give.
+  auto eighteen = [](std::uint32_t bits) {
+    char d18[24];
+    std::snprintf(d18, sizeof d18, "%018llu",
+                  static_cast<unsigned long long>(reference::exact_leading_digits(bits).digits));
+    return std::string(d18);
+  };
+  EXPECT_GT(agree_where(11, 40009, [&](std::uint32_t b) { const auto d = eighteen(b); return d[16] == '9' && d[17] >= '5'; }), 1000);
+  EXPECT_GT(agree_where(13, 40009, [&](std::uint32_t b) { return eighteen(b)[17] == '4'; }), 1000);
 }
 
 // Two roundings, each half up: a 17-digit carry can change the 7th digit or
@@ -405,6 +375,24 @@ TEST(RealEditing, DoubleRoundingEighteenSeventeenSeven) {
   EXPECT_EQ(describe(d), " |12345674999999999|1");
   EXPECT_FALSE(round_digits_at(d, 7));
   EXPECT_EQ(describe(d), " |1234567|1");
+
+  // The 32-bit reals whose 17 digits end in an 8th digit of exactly 5, where
+  // half up and ties to even part: m + 0.5 below 2^23 and the odd multiples
+  // of 5 between 10^7 and 2^24, both signs; the editor prints what the two
+  // roundings give.
+  int halves = 0;
+  for (std::int32_t m = 1000000; m < 8388608; m += 7919) {
+    for (const float v : {static_cast<float>(m) + 0.5f, static_cast<float>((m + 9000000) / 10 * 10 + 5)}) {
+      for (const float s : {v, -v}) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(s);
+        const DecimalDigits digits = to_decimal_digits(bits);
+        if (digits.count != 8 || digits.digits[7] != '5') continue;
+        ++halves;
+        expect_agrees(bits);
+      }
+    }
+  }
+  EXPECT_GT(halves, 2500);
 }
 
 TEST(RealEditing, Subnormals) {
@@ -475,6 +463,14 @@ TEST(RealEditing, SpecialTexts) {
   DecimalDigits snan = to_decimal_digits(0x7F800001);
   EXPECT_FALSE(round_digits_at(snan, 3));
   EXPECT_EQ(digit_string(snan), "1#SNAN");
+  // Every pattern that is not finite, in steps through the fraction (both
+  // quiet-bit halves and both signs): the editor prints the reference's text.
+  for (std::uint32_t fraction = 0; fraction <= 0x7FFFFFU; fraction += fraction < 16 ? 1 : 4093) {
+    for (const std::uint32_t high : {0x7F800000U, 0xFF800000U}) {
+      expect_agrees(high | fraction);
+      expect_agrees(high | fraction | 0x400000U);
+    }
+  }
 }
 
 TEST(RealEditing, RoundDigitsAt) {
@@ -531,6 +527,23 @@ TEST(RealEditing, RoundDigitsAt) {
   d = make_digits('-', "5", 2);
   EXPECT_TRUE(round_digits_at(d, 0));
   EXPECT_EQ(describe(d), "-|1|3");
+
+  // On 32-bit reals at 7 digits: strings of 7 digits or fewer, cuts, carries
+  // and carries through all 7 digits, beside every power of ten; the editor
+  // prints what the rounding gives.
+  int fewer = 0, cut = 0, up = 0, through = 0;
+  for (const std::uint32_t bits : beside_powers_of_ten(40)) {
+    DecimalDigits digits = to_decimal_digits(bits);
+    const int before = digits.count;
+    const char next = before > 7 ? digits.digits[7] : '0';
+    const bool carried = round_digits_at(digits, 7);
+    (before <= 7 ? fewer : carried ? through : next >= '5' ? up : cut) += 1;
+    expect_agrees(bits);
+  }
+  EXPECT_GT(fewer, 0);
+  EXPECT_GT(cut, 0);
+  EXPECT_GT(up, 0);
+  EXPECT_GT(through, 0);
 }
 
 // Every length a result can have: fixed 8 to 15, exponent 12 or 13, special 13.

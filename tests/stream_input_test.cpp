@@ -32,6 +32,16 @@ Records example_records() {
   return r;
 }
 
+std::string escaped(const std::string& bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+    out += c >= ' ' && c < 127 ? std::string(1, c) : std::string(hex);
+  }
+  return out;
+}
+
 // Inputs whose records a read could split anywhere: long lines, blank lines,
 // CR LF, Ctrl-Z lines, lines of exactly a record, and a last line without LF.
 struct Bytes {
@@ -45,7 +55,8 @@ const Bytes SPLIT_ANYWHERE[] = {
     {"CrLfLines", "1 1\r\n0\r\n0\r\n0\r\n100\r\nY\r\nY\r\n3\r\nD\r\n"},
     {"CtrlZLineAfterGoodAnswers", "1 1\r\n0\r\n0\r\n0\r\n100\r\nY\x1a\r\n"},
     {"CtrlZLineInTheMiddle", "1 1\n0\n\x1a\r\n0\n100\nY\nY\n3\nD\n"},
-    {"CtrlZNotThirdFromTheEnd", "1 1\n0\n0\n0\n100\nY\x1a\x1a\x1a\nY\n3\nD\n"},
+    {"CtrlZThirdFromTheEndAfterTwoMore", "1 1\n0\n0\n0\n100\nY\x1a\x1a\x1a\nY\n3\nD\n"},
+    {"CtrlZNotThirdFromTheEnd", "1 1\n0\n0\n0\n100\nY\x1a\nY\n3\nD\n"},
     {"LongLineThenAnswers", "1 1" + std::string(300, ' ') + "\n0\n0\n0\n100\nY\nY\n3\nD\n", false},
     {"LineOfExactlyARecord", "1 1\n0\n0\n0\n100" + std::string(128, ' ') + "\nY\nY\n3\nD\n"},
     {"BlankLinesAcrossReads", "1 1\n" + std::string(400, '\n') + "0\n0\n0\n100\nY\nY\n2\nD\n"},
@@ -97,6 +108,34 @@ TEST(StreamOfLines, CtrlZLineEndsTheInputWhenAStatementReachesIt) {
   r += continue_no();
   EXPECT_EQ(s.out, bytes(r));
   expect_report(s.err, "\r\nrun-time error F6501: READ(CON)\r\n- ");
+}
+
+TEST(StreamOfLines, CtrlZEndsTheInputOnlyThirdFromTheEndOfALine) {
+  // A line ends the input when its third byte from the end (LF counted) is
+  // Ctrl-Z; anywhere else Ctrl-Z is a character of the answer, and the
+  // one-letter answer keeps the first.
+  Records ends = set_up("0.000000E+00", "0.000000E+00", "0.000000E+00", "100.000000");
+  ends += continue_no();
+  struct Line {
+    const char* bytes;  // the line at the first continue prompt
+    bool ends_input;
+  };
+  for (const Line& line : {Line{"Y\x1a\r\n", true}, Line{"Y\x1a\x1a\x1a\n", true}, Line{"Y\x1a\x1a\n", true},
+                           Line{"\x1a\r\n", true}, Line{"Y\x1a\n", false}, Line{"Y\x1a\x1aN\r\n", false},
+                           Line{"Y\x1a\x1a\x1a\x1aNN\n", false}}) {
+    const std::string input = "1 1\n0\n0\n0\n100\n" + std::string(line.bytes) + "Y\n3\nD\n";
+    for (const std::uint64_t seed : {0u, 5u}) {
+      const Session s = run_redirected(input, seed);
+      if (line.ends_input) {
+        EXPECT_EQ(s.status, 1) << escaped(line.bytes);
+        EXPECT_EQ(s.out, bytes(ends)) << escaped(line.bytes);
+        expect_report(s.err, "\r\nrun-time error F6501: READ(CON)\r\n- ");
+      } else {
+        EXPECT_EQ(s.status, 0) << escaped(line.bytes) << s.err;
+        EXPECT_EQ(s.out, bytes(example_records())) << escaped(line.bytes);
+      }
+    }
+  }
 }
 
 TEST(StreamOfLines, AnAnswerSplitByAPauseIsOneAnswer) {

@@ -103,8 +103,9 @@ TEST(SweepsBits, VerticalTermEntersTheSumAtDoublePrecision) {
 // Long runs, folded into one fingerprint each: FNV-1a (64 bits) over the
 // 32-bit pattern of every computed value, taken as one word, in the order of
 // the records (layer, row, column). The expected spacings, coefficients and
-// fingerprints were computed separately from the formulas, in Python, with
-// IEEE double arithmetic and struct's rounding to 32 bits.
+// fingerprints are worked out apart from the program by
+// tests/sweeps_fingerprints.py (IEEE double arithmetic, struct's rounding to
+// 32 bits), which reads them from this table and checks them (CTest runs it).
 std::uint64_t fingerprint(const solver::SolverState& s, int last_layer) {
   std::uint64_t h = 0xCBF29CE484222325u;
   for (int n = 2; n <= last_layer; ++n) {

@@ -1,15 +1,19 @@
 // The sweeps through the whole program: the records printed before a trap,
-// the floating-point error report, the exit status, and long runs.
+// the floating-point error report, the exit status, long runs and the main
+// paths of the menu, with expected records from the rules (transcript.h)
+// or from the dialogue model of the test support.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <bit>
+#include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "console_io/output_statement.h"
-#include "console_io/real_editing.h"
 #include "runtime/float_arithmetic.h"
 #include "solver/reports.h"
+#include "tests/support/dialogue_model.h"
 #include "tests/support/in_process.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/transcript.h"
@@ -24,6 +28,13 @@ std::string report_of_trap(const char* number, const char* word) {
 }
 
 const char* ZERO = "0.000000E+00";
+
+std::string first_difference(const std::string& got, const std::string& expected) {
+  std::size_t k = 0;
+  while (k < got.size() && k < expected.size() && got[k] == expected[k]) ++k;
+  return "first difference at byte " + std::to_string(k) + ": got \"" + got.substr(k, 60) + "\", expected \"" +
+         expected.substr(k, 60) + "\"";
+}
 
 struct Trap {
   const char* name;
@@ -97,11 +108,9 @@ TEST(Traps, ThroughTheProgramToAFileAndATerminal) {
 TEST(Traps, AFailingGridStoreIsTakenBeforeItsRecordIsWritten) {
   // No set-up reaches a grid value beyond the 32-bit range, so the store and
   // the record that follows it are played here as the sweeps play them.
-  FakePlatform platform;
-  runtime::RunTime rt{.platform = &platform};
-  console_io::ConsoleIo io;
-  console_io::open_console(io, rt);
-  runtime::set_float_environment(rt);
+  StartedProgram p;
+  runtime::RunTime& rt = p.program->run_time;
+  console_io::ConsoleIo& io = p.program->io;
   console_io::begin_output(io);
   console_io::put_text(io, "before", 6);
   console_io::end_output(io);
@@ -112,14 +121,14 @@ TEST(Traps, AFailingGridStoreIsTakenBeforeItsRecordIsWritten) {
   } catch (const ProcessEnded& e) {
     EXPECT_EQ(e.status, 1);
   }
-  EXPECT_EQ(platform.out, "before");
-  EXPECT_EQ(platform.err, report_of_trap("6104", "overflow"));
+  // The record before, and its line end written at the end of the program.
+  EXPECT_EQ(p.platform.out, "before\r\n");
+  EXPECT_EQ(p.platform.err, report_of_trap("6104", "overflow"));
 }
 
 TEST(Traps, JustBelowTheOverflowThresholdStoresTheLargestReal) {
-  FakePlatform platform;
-  runtime::RunTime rt{.platform = &platform};
-  runtime::set_float_environment(rt);
+  StartedProgram p;
+  runtime::RunTime& rt = p.program->run_time;
   // 2^128 - 2^103 is the first double that rounds to infinity as a 32-bit real.
   const double threshold = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(runtime::float_store(rt, std::nextafter(threshold, 0.0))), 0x7F7FFFFFu);
@@ -155,65 +164,112 @@ TEST(Sweeps, NegativeSpacingsGiveTheResultsOfTheirMagnitudes) {
   EXPECT_EQ(negative.out, positive.out);
 }
 
-// Layer n from layer n - 1 with the prescribed roundings, written out here
-// from the formula, for comparison with what the program printed. The values
-// are formatted by the real editor, which has tests of its own.
-struct Recurrence {
-  float dx, dy;
-  float g[8][6];  // one-based column, row
-  float coefficient() const {
-    const double x = dx, y = dy;
-    return static_cast<float>((y * y) * (x * x) / ((y * y) * 2.0 + (x * x) * 2.0));
-  }
-  void step() {
-    float next[8][6];
-    std::copy(&g[0][0], &g[0][0] + 48, &next[0][0]);
-    const float c = coefficient();
-    for (int j = 2; j <= 4; ++j) {
-      for (int i = 2; i <= 6; ++i) {
-        const double x = dx, y = dy;
-        const float tx = static_cast<float>((double{g[i + 1][j]} + g[i - 1][j]) / (x * x));
-        const double ty = (double{g[i][j + 1]} + g[i][j - 1]) / (y * y);
-        next[i][j] = static_cast<float>((ty + tx) * c);
-      }
-    }
-    std::copy(&next[0][0], &next[0][0] + 48, &g[0][0]);
-  }
-};
-
-std::string edited(float v) {
-  const console_io::EditedReal e = console_io::edit_real(std::bit_cast<std::uint32_t>(v));
-  return std::string(e.chars.data(), static_cast<std::size_t>(e.length));
+TEST(Sweeps, LayersBeyondTheGridFollowTheRecurrence) {
+  // Past the 1000 layers the grid holds, against the model's recurrence.
+  const std::string answers = "0.1 0.3\n5\n-3\n17\n100\nY\nY\n1010\nD\n";
+  const model::Outcome expected = model::run_session(answers);
+  ASSERT_EQ(expected.ending, model::Ending::normal);
+  const Session s = run_redirected(answers);
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_TRUE(s.out == expected.out()) << first_difference(s.out, expected.out());
 }
 
-TEST(Sweeps, LayersBeyondTheGridFollowTheRecurrence) {
-  constexpr int LAYERS = 1010;
-  const Session s = run_redirected("0.1 0.3\n5\n-3\n17\n100\nY\nY\n" + std::to_string(LAYERS) + "\nD\n");
-  ASSERT_EQ(s.status, 0) << s.err;
+// Main paths of the dialogue, each against the model: the program's
+// answers, and the plain answers the model reads for them.
+struct Path {
+  const char* name;
+  std::string answers;
+  std::string plain;  // the same answers in plain form, when they differ
+};
 
-  Recurrence rec{0.1f, 0.3f, {}};
-  for (int i = 1; i <= 7; ++i) rec.g[i][1] = 5.0f;
-  for (int j = 2; j <= 4; ++j) rec.g[7][j] = -3.0f, rec.g[1][j] = 17.0f;
-  for (int i = 1; i <= 7; ++i) rec.g[i][5] = 100.0f;
-  for (int j = 2; j <= 4; ++j)
-    for (int i = 2; i <= 6; ++i) rec.g[i][j] = 29.0f;  // (100 + 5 + 17 - 3) / 4
+void PrintTo(const Path& p, std::ostream* os) { *os << p.name; }
 
-  std::string expected;
-  for (int n = 2; n <= LAYERS; ++n) {
-    rec.step();
-    if (n < 995) continue;
-    for (int j = 2; j <= 4; ++j)
-      for (int i = 2; i <= 6; ++i) expected += numbers({n, i, j}, {edited(rec.g[i][j]).c_str()}) + "\r\n";
-    expected += " \r\n";
+std::vector<Path> paths() {
+  return {
+      // New spacings whose ratio differs: the rerun's layers differ too.
+      {"MenuAWithSpacingsThatChangeTheLayers", "1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 2\nD\n", ""},
+      // A whole new set-up, then layers of its own.
+      {"MenuCWithNewValuesThenSweeps",
+       "1 1\n0\n0\n0\n100\nY\nY\n3\nC\n0.1 0.3\n16777217\n-5\n7\n100\nY\ny\n4\nD\n", ""},
+      // Layers 2 and 3 and four points of layer 4 are printed, then the
+      // horizontal term of (6,2) overflows: the report, and the line end
+      // of the last record at the end of the program.
+      {"TrapAfterLayerRecords", "1E-19 1\n0\n3\n0\n0\nY\nY\n10\nD\n", ""},
+      // The repeat count goes on after the slash: dy is 5 too, not left at 4.
+      {"RepeatCountGoesOnAfterASlash", "1 4\n0\n0\n0\n100\nY\nY\n2\nA\n2*5/\nD\n",
+       "1 4\n0\n0\n0\n100\nY\nY\n2\nA\n5 5\nD\n"},
+      // At the first prompt dy is still 0: left unchanged, it would divide by zero.
+      {"RepeatCountAfterASlashAtTheFirstPrompt", "2*0.25/\n0\n0\n0\n100\nY\nY\n2\nD\n",
+       "0.25 0.25\n0\n0\n0\n100\nY\nY\n2\nD\n"},
+  };
+}
+
+class MainPaths : public ::testing::TestWithParam<Path> {};
+
+TEST_P(MainPaths, RedirectedAndAtConsoleAsTheModelSays) {
+  const Path& p = GetParam();
+  const model::Outcome expected = model::run_session(p.plain.empty() ? p.answers : p.plain);
+  for (const Session& s : {run_redirected(p.answers), run_at_console(p.answers)}) {
+    EXPECT_EQ(s.status, expected.status());
+    EXPECT_EQ(s.err, expected.err());
+    EXPECT_TRUE(s.out == expected.out()) << first_difference(s.out, expected.out());
   }
-  const std::string first = numbers({995, 2, 2}, {}).substr(0, 11);
-  const std::size_t at = s.out.find("\r\n" + first);
-  ASSERT_NE(at, std::string::npos);
-  // Layers 995 to the last, then the closing block.
-  EXPECT_EQ(s.out.substr(at + 2, expected.size()), expected);
-  // The closing record still shows the edges of the set-up.
-  EXPECT_NE(s.out.find(" \r\n" + numbers({}, {"5.000000", "-3.000000", "17.000000"}) + "\r\n \r\n"),
-            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, MainPaths, ::testing::ValuesIn(paths()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// The cases show what their names say.
+TEST(MainPaths, TheCasesAreWhatTheySay) {
+  const std::vector<Path> all = paths();
+  // Menu A: the layers after the new spacings differ from the first ones.
+  const model::Outcome a = model::run_session(all[0].answers);
+  // The records of layer 2 (four numbers: 51 characters) from record `from` on.
+  const auto layer_two = [](const model::Outcome& o, std::size_t from) {
+    std::vector<std::string> out;
+    for (std::size_t k = from; k < o.records.size(); ++k)
+      if (o.records[k].size() == 51 && o.records[k].rfind(numbers({2}, {}), 0) == 0) out.push_back(o.records[k]);
+    return out;
+  };
+  const auto spacing = std::find(a.records.begin() + 3, a.records.end(), SPACING) - a.records.begin();
+  const std::vector<std::string> rerun = layer_two(a, static_cast<std::size_t>(spacing));
+  ASSERT_EQ(rerun.size(), 15u);
+  const std::vector<std::string> both = layer_two(a, 0);
+  ASSERT_EQ(both.size(), 30u);
+  EXPECT_NE(std::vector<std::string>(both.begin(), both.begin() + 15), rerun);
+  // The trap comes after two whole layers.
+  const model::Outcome t = model::run_session(all[2].answers);
+  EXPECT_EQ(t.ending, model::Ending::trap);
+  EXPECT_EQ(t.trap, model::Trap::overflow);
+  EXPECT_NE(std::find(t.records.begin(), t.records.end(), numbers({3, 6, 4}, {"1.500000"})), t.records.end());
+  // Leaving dy unchanged would give other layers, or a division by zero.
+  EXPECT_NE(model::run_session(all[3].plain).out(),
+            model::run_session("1 4\n0\n0\n0\n100\nY\nY\n2\nA\n5 4\nD\n").out());
+  EXPECT_EQ(model::run_session("0.25 0\n0\n0\n0\n100\nY\nY\n2\nD\n").ending, model::Ending::trap);
+}
+
+TEST(Traps, ASignallingNanReachingOutputTrapsBeforeItsRecord) {
+  // No answer can make one, so the statement is made on a started program.
+  // A quiet NaN is printed; a signalling one is an invalid operation when
+  // it is widened, and its record is never written.
+  StartedProgram p;
+  console_io::ConsoleIo& io = p.program->io;
+  console_io::begin_output(io);
+  console_io::put_integer(io, 1);
+  console_io::put_real(io, std::bit_cast<float>(0x7FC00000u));
+  console_io::end_output(io);
+  try {
+    console_io::begin_output(io);
+    console_io::put_integer(io, 2);
+    console_io::put_real(io, std::bit_cast<float>(0x7FA00000u));
+    console_io::end_output(io);
+    FAIL() << "the trap was not taken";
+  } catch (const ProcessEnded& e) {
+    EXPECT_EQ(e.status, 1);
+  }
+  // The first record, and its line end written at the end of the program.
+  EXPECT_EQ(p.platform.out, numbers({1}, {"1#QNAN......."}) + "\r\n");
+  EXPECT_EQ(p.platform.err, model::trap_report(model::Trap::invalid));
 }
 
 TEST(Sweeps, StartingOverAfterALongRunUsesTheNewEdgesInEveryLayer) {

@@ -45,6 +45,7 @@ std::size_t FakePlatform::next_piece(std::size_t most) {
 }
 
 platform::WriteResult FakePlatform::write(int fd, const char* data, std::size_t size) {
+  if (before_write) before_write(fd, std::string_view(data, size));
   ++write_count_;
   const bool lost = error_unusable && fd == platform::STANDARD_ERROR;
   const bool failing = (fail_write_number != 0 && write_count_ == fail_write_number) ||

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -52,6 +54,9 @@ class FakePlatform final : public platform::Platform {
   // they then go on by the platform's own rules (platform/transfer.h).
   std::uint64_t would_block_seed = 0;
   int waits = 0;  // times a transfer waited for its handle
+
+  // Called at each write before it is carried out, with what is to be written.
+  std::function<void(int fd, std::string_view bytes)> before_write;
 
   std::string out;  // standard output, in order
   std::string err;  // standard error, in order

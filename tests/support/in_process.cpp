@@ -21,6 +21,8 @@ void start_without_dialogue(app::Program& program, platform::Platform& platform)
   (void)runtime::register_exit_action(rt, console_io::console_exit_action(program.io));
 }
 
+StartedProgram::StartedProgram() { start_without_dialogue(*program, platform); }
+
 Session run_redirected(const std::string& input, std::uint64_t piece_seed) {
   Program p;
   p.platform.input = input;

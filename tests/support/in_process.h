@@ -23,6 +23,13 @@ struct Program {
 // console and registers its exit action.
 void start_without_dialogue(app::Program& program, platform::Platform& platform);
 
+// The program started as the process entry starts it (floating-point
+// environment, console, exit action) but without the dialogue, for tests
+// that make single statements on it. The one place that knows how.
+struct StartedProgram : Program {
+  StartedProgram();
+};
+
 struct Session {
   std::string out;
   std::string err;

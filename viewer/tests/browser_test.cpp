@@ -202,7 +202,9 @@ TEST_F(Browser, TheWidestNumbersFitANarrowWindow) {
     const Outcome o = run(cmd);
     ASSERT_EQ(o.status, 0) << o.err;
     expect_grid_in_window(o.out, width);
-    for (const auto& [point, text] : cells_in(o.out)) EXPECT_EQ(text, "-9999999.000000") << point.first;
+    const Cells cells = cells_in(o.out);
+    ASSERT_EQ(cells.size(), 35u) << o.out.substr(0, 2000);
+    for (const auto& [point, text] : cells) EXPECT_EQ(text, "-9999999.000000") << point.first;
   }
 }
 
