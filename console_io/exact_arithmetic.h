@@ -150,6 +150,8 @@ struct RoundedReal {
 // 64 - 53 = 11 bits above m's lowest bit, so the bits of m below it, `rest`,
 // and the halfway value `half` are both even when m's lowest bit is 0, and
 // rest + f compares with half as rest does, ties broken by f > 0.
+// exponent - min_exponent stays below 2^(65 - precision) (2^12 for 64-bit
+// reals; every caller's values lie far within), so the pattern fits a word.
 constexpr RoundedReal round_to_nearest_even(std::uint64_t m, int exponent, bool sticky, const FloatFormat& format) {
   const int fraction_bits = format.precision - 1;
   const bool subnormal = exponent < format.min_exponent;
@@ -171,6 +173,7 @@ constexpr RoundedReal round_to_nearest_even(std::uint64_t m, int exponent, bool 
   // moves into the exponent field by the addition alone.
   const auto biased_less_one = static_cast<std::uint64_t>(exponent - format.min_exponent);
   const std::uint64_t bits = (biased_less_one << fraction_bits) + q;
+  // Infinity's biased exponent is max_exponent - min_exponent + 2.
   const std::uint64_t infinity = static_cast<std::uint64_t>(format.max_exponent - format.min_exponent + 2) << fraction_bits;
   if (bits >= infinity) return {infinity, true, false};
   return {bits, false, false};
