@@ -1,8 +1,6 @@
 #include "console_io/decimal_to_binary.h"
 
-#include <algorithm>
-#include <array>
-#include <bit>
+#include "console_io/exact_arithmetic.h"
 
 // D x 10^E = D x 5^E x 2^E, rounded to the nearest 64-bit real with integer
 // arithmetic only, so that neither the rounding mode, nor the precision, nor
@@ -13,125 +11,24 @@
 //     and a sticky flag, from the exact product D x 5^E for E >= 0, or from
 //     the quotient of D x 2^s by 5^-E and its remainder for E < 0.
 //  3. Rounding of m to 53 bits (fewer for a subnormal), ties to even.
+// The multi-word values stay below 2^870, 14 words: D x 5^e for e <= 308 is
+// below 2^80 x 2^716; in scale_down, 5^k for k <= 347 is below 2^806, and
+// both X = D x 2^s and q x 5^k have at most 806 - 64 + 128 bits.
 namespace laplace::console_io {
 namespace {
 
 constexpr std::uint64_t INFINITY_BITS = 0x7FF0000000000000u;
 
-// 5^k for k = 0..27, the powers below 2^64 (5^27 < 2^63 < 5^28).
-constexpr int MAX_POWER_OF_FIVE_64 = 27;
-constexpr std::array<std::uint64_t, MAX_POWER_OF_FIVE_64 + 1> POWERS_OF_FIVE = [] {
-  std::array<std::uint64_t, MAX_POWER_OF_FIVE_64 + 1> p{};
-  p[0] = 1;
-  for (std::size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 5u;
-  return p;
-}();
-static_assert(POWERS_OF_FIVE[MAX_POWER_OF_FIVE_64] == 7450580596923828125u);
-static_assert(POWERS_OF_FIVE[MAX_POWER_OF_FIVE_64] < std::uint64_t{1} << 63);
-
-int bit_length(std::uint64_t x) { return 64 - std::countl_zero(x); }
-int bit_length(Uint128 x) {
-  const auto high = static_cast<std::uint64_t>(x >> 64);
-  return high != 0 ? 64 + bit_length(high) : bit_length(static_cast<std::uint64_t>(x));
-}
-
-// A fixed-size unsigned multi-word integer, least significant word first.
-// The largest values formed have 14 words: D x 2^s and q x 5^k in scale_down
-// for k = 347 (5^347 < 2^806, so 2^(806-64+127) = 2^869 bounds both).
-struct BigUnsigned {
-  static constexpr int CAPACITY = 16;
-  std::array<std::uint64_t, CAPACITY> word;
-  int size;  // words in use; the top one is not zero (size 0 for zero)
-
-  // x x 2^shift.
-  static BigUnsigned shifted(Uint128 x, int shift) {
-    BigUnsigned b{};
-    const int words = shift / 64;
-    const int bits = shift % 64;
-    const auto low = static_cast<std::uint64_t>(x);
-    const auto high = static_cast<std::uint64_t>(x >> 64);
-    const auto slot = [&b](int k) -> std::uint64_t& { return b.word[static_cast<std::size_t>(k)]; };
-    if (bits == 0) {
-      slot(words) = low;
-      slot(words + 1) = high;
-    } else {
-      slot(words) = low << bits;
-      slot(words + 1) = (high << bits) | (low >> (64 - bits));
-      slot(words + 2) = high >> (64 - bits);
-    }
-    b.size = words + 3;
-    b.trim();
-    return b;
-  }
-
-  std::uint64_t at(int k) const { return word[static_cast<std::size_t>(k)]; }
-
-  void trim() {
-    while (size > 0 && at(size - 1) == 0) --size;
-  }
-
-  void multiply(std::uint64_t factor) {
-    std::uint64_t carry = 0;
-    for (int k = 0; k < size; ++k) {
-      const Uint128 p = Uint128{at(k)} * factor + carry;
-      word[static_cast<std::size_t>(k)] = static_cast<std::uint64_t>(p);
-      carry = static_cast<std::uint64_t>(p >> 64);
-    }
-    if (carry != 0) word[static_cast<std::size_t>(size++)] = carry;
-  }
-
-  int bits() const { return size == 0 ? 0 : 64 * (size - 1) + bit_length(at(size - 1)); }
-
-  // The 64 bits from the top bit down (the value is at least 2^63), and
-  // whether any bit below them is set.
-  std::uint64_t top64(bool& sticky) const {
-    // Never below 0, as the value has 64 bits at least; the bound spares a
-    // compiler that cannot see it a warning of an index below the array.
-    const int low = std::max(bits() - 64, 0);
-    const int w = low / 64;
-    const int b = low % 64;
-    std::uint64_t m = at(w) >> b;
-    if (b != 0) m |= at(w + 1) << (64 - b);
-    sticky = b != 0 && (at(w) << (64 - b)) != 0;
-    for (int k = 0; k < w && !sticky; ++k) sticky = at(k) != 0;
-    return m;
-  }
-
-  // -1, 0 or 1 as *this is less than, equal to or greater than `other`.
-  int compare(const BigUnsigned& other) const {
-    if (size != other.size) return size < other.size ? -1 : 1;
-    for (int k = size - 1; k >= 0; --k) {
-      if (at(k) != other.at(k)) return at(k) < other.at(k) ? -1 : 1;
-    }
-    return 0;
-  }
-
-  // *this -= other, where other <= *this.
-  void subtract(const BigUnsigned& other) {
-    std::uint64_t borrow = 0;
-    for (int k = 0; k < size; ++k) {
-      const std::uint64_t o = k < other.size ? other.at(k) : 0;
-      const std::uint64_t a = at(k);
-      word[static_cast<std::size_t>(k)] = a - o - borrow;
-      borrow = (a < o || (a == o && borrow != 0)) ? 1 : 0;
-    }
-    trim();
-  }
-};
-
-// D x 5^k, from 64-bit powers.
+// D x 5^k.
 BigUnsigned times_power_of_five(Uint128 d, int k) {
-  BigUnsigned n = BigUnsigned::shifted(d, 0);
-  for (; k >= MAX_POWER_OF_FIVE_64; k -= MAX_POWER_OF_FIVE_64) n.multiply(POWERS_OF_FIVE[MAX_POWER_OF_FIVE_64]);
-  if (k > 0) n.multiply(POWERS_OF_FIVE[static_cast<std::size_t>(k)]);
+  BigUnsigned n(d, 0);
+  n.multiply_by_power_of_five(k);
   return n;
 }
 
-// The value (m + f) x 2^e2, m with its top bit set and sticky = (f > 0).
-// Either 0 <= f < 1, or, where a quotient of 63 bits was shifted left one
-// place, m's lowest bit is 0 and 0 <= f < 2. Step 3 keeps at least 11 bits
-// of m below its rounding point, so in both cases m's bits and the sticky
-// flag tell exactly whether the value lies below, at or above a halfway point.
+// The value (m + f) x 2^e2, m with its top bit set and sticky = (f > 0);
+// either 0 <= f < 1, or, where a quotient of 63 bits was shifted left one
+// place, m's lowest bit is 0 and 0 <= f < 2, as round_to_nearest_even takes it.
 struct Significand {
   std::uint64_t m;
   int e2;
@@ -157,7 +54,7 @@ Significand scale_up(Uint128 d, int e) {
   }
   const BigUnsigned n = times_power_of_five(d, e);
   const int bits = n.bits();
-  if (bits <= 128) return normalise((Uint128{n.at(1)} << 64) | n.at(0), e, false);
+  if (bits <= 128) return normalise((Uint128{n.word(1)} << 64) | n.word(0), e, false);
   bool sticky = false;
   const std::uint64_t m = n.top64(sticky);
   return {m, e + bits - 64, sticky};
@@ -193,44 +90,19 @@ Significand scale_down(Uint128 d, int k) {
   // The estimate is below 2^127 / 2^63 = 2^64.
   auto q = static_cast<std::uint64_t>(x_top / p_top);
   const int s = t + 127 - nd;
-  const BigUnsigned x = BigUnsigned::shifted(d, s);
+  const BigUnsigned x(d, s);
   BigUnsigned y = p;
   y.multiply(q);
-  while (y.compare(x) > 0) {  // at most twice
+  while (compare(y, x) > 0) {  // at most twice
     --q;
     y.subtract(p);
   }
-  return normalise(q, -s - k, y.compare(x) != 0);
-}
-
-// Rounds to the nearest 64-bit real, ties to even.
-Binary64 round_to_double(const Significand& v) {
-  const int exponent = v.e2 + 63;  // of the leading bit: 2^exponent <= value < 2^(exponent+1)
-  const bool subnormal = exponent < -1022;
-  const int shift = subnormal ? 11 + (-1022 - exponent) : 11;
-  // shift > 64: exponent <= -1076, so the value is below 2^-1075, half the
-  // least subnormal, and rounds to zero.
-  if (shift > 64) return {0, false, true};
-  const Uint128 m = v.m;
-  Uint128 q = m >> shift;
-  const Uint128 rest = m & ((Uint128{1} << shift) - 1);
-  const Uint128 half = Uint128{1} << (shift - 1);
-  if (rest > half || (rest == half && (v.sticky || (q & 1) != 0))) ++q;
-  // A subnormal carried to 2^52 is the least normal's pattern by itself.
-  if (subnormal) return {static_cast<std::uint64_t>(q), false, true};
-  int biased = exponent + 1023;
-  if (q == (Uint128{1} << 53)) {
-    q >>= 1;
-    ++biased;
-  }
-  if (biased > 2046) return {INFINITY_BITS, true, false};
-  return {(static_cast<std::uint64_t>(biased) << 52) | (static_cast<std::uint64_t>(q) & ((std::uint64_t{1} << 52) - 1)),
-          false, false};
+  return normalise(q, -s - k, compare(y, x) != 0);
 }
 
 }  // namespace
 
-Binary64 decimal_to_binary(Uint128 d, int count, std::int64_t e) {
+RoundedReal decimal_to_binary(Uint128 d, int count, std::int64_t e) {
   // 1. With 10^(count-1) <= D < 10^count:
   //    count + E > 309 gives D x 10^E >= 10^309, beyond the largest 64-bit
   //    real (below 1.8 x 10^308); count + E < -323 gives D x 10^E < 10^-324,
@@ -242,8 +114,9 @@ Binary64 decimal_to_binary(Uint128 d, int count, std::int64_t e) {
   if (count + e < -323) return {0, false, true};
   // Otherwise 1 <= count <= 24 leaves -347 <= E <= 308.
   const int e10 = static_cast<int>(e);
-  // 2 and 3.
-  return round_to_double(e10 >= 0 ? scale_up(d, e10) : scale_down(d, -e10));
+  // 2 and 3; the leading bit of m has the weight 2^(e2 + 63).
+  const Significand v = e10 >= 0 ? scale_up(d, e10) : scale_down(d, -e10);
+  return round_to_nearest_even(v.m, v.e2 + 63, v.sticky, BINARY64);
 }
 
 }  // namespace laplace::console_io

@@ -19,28 +19,16 @@ constexpr std::uint64_t SIGN_BIT = std::uint64_t{1} << 63;
 constexpr std::uint64_t SINGLE_BOUND_BITS = 0x47EFFFFFE0000001u;
 
 // Rounds a finite 64-bit magnitude of at most SINGLE_BOUND_BITS to the
-// nearest 32-bit real, ties to even.
+// nearest 32-bit real, ties to even. No rounding reaches infinity: the bound
+// lies below the halfway point 0x47EFFFFFF0000000 above the largest 32-bit real.
 std::uint32_t narrow_to_single(std::uint64_t magnitude) {
   const int biased = static_cast<int>(magnitude >> 52);
   // A subnormal 64-bit real (below 2^-1022) is far below 2^-150, half the
   // least 32-bit subnormal: it becomes zero.
   if (biased == 0) return 0;
-  const std::uint64_t m = (magnitude & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-  const int exponent = biased - 1023;  // 2^exponent <= magnitude < 2^(exponent+1)
-  const bool subnormal = exponent < -126;
-  const int shift = subnormal ? 29 + (-126 - exponent) : 29;
-  // shift > 54: exponent <= -152, below 2^-151, under half the least subnormal.
-  if (shift > 54) return 0;
-  std::uint64_t q = m >> shift;
-  const std::uint64_t rest = m & ((std::uint64_t{1} << shift) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-  // A subnormal carried to 2^23 is the least normal's pattern, and a normal
-  // significand carried to 2^24 moves into the exponent field, by the
-  // addition alone. No carry reaches infinity: the bound lies below the
-  // halfway point 0x47EFFFFFF0000000 above the largest 32-bit real.
-  if (subnormal) return static_cast<std::uint32_t>(q);
-  return (static_cast<std::uint32_t>(exponent + 127) << 23) + static_cast<std::uint32_t>(q - (std::uint64_t{1} << 23));
+  // The 53-bit significand with its leading bit, moved to the top of a word.
+  const std::uint64_t m = (magnitude << 11) | (std::uint64_t{1} << 63);
+  return static_cast<std::uint32_t>(round_to_nearest_even(m, biased - 1023, false, BINARY32).bits);
 }
 
 }  // namespace
@@ -50,7 +38,7 @@ RealResult convert_real_text(const char* text, std::size_t length) {
   const std::uint64_t sign = t.negative ? SIGN_BIT : 0;
   RealResult r{std::bit_cast<double>(sign), t.no_number, false, false, t.text_left};
   if (t.count == 0) return r;  // no number, or D = 0: a zero of the text's sign
-  const Binary64 b = decimal_to_binary(t.digits, t.count, t.exponent);
+  const RoundedReal b = decimal_to_binary(t.digits, t.count, t.exponent);
   r.value = std::bit_cast<double>(sign | b.bits);
   r.overflow = b.overflow;
   r.underflow = b.underflow;

@@ -28,6 +28,7 @@
 #include <string_view>
 
 #include "console_io/real_conversion.h"
+#include "console_io/uint128.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LAPLACE_UNDER_SANITIZER 1
@@ -40,7 +41,7 @@
 namespace laplace::console_io {
 namespace {
 
-__extension__ typedef unsigned __int128 u128;
+using u128 = Uint128;  // the compiler's own where it has one
 
 constexpr std::uint64_t SINGLE_BOUND_BITS = 0x47EFFFFFE0000001;
 
@@ -206,7 +207,7 @@ std::string decimal(u128 x) {
   int k = 48;
   do {
     digits[--k] = static_cast<char>('0' + static_cast<int>(x % 10));
-    x /= 10;
+    x = x / 10;
   } while (x != 0);
   return std::string(digits + k, digits + 48);
 }
@@ -312,7 +313,7 @@ void double_halfway(TextPair& t, std::mt19937_64& random) {
   }
   const unsigned nudge = static_cast<unsigned>(random() % 4);
   if (nudge == 1) ++n;
-  if (nudge == 2) --n;
+  if (nudge == 2) n -= 1;
   put_scaled(t, random, decimal(n), p);
 }
 

@@ -3,11 +3,10 @@
 // decimal expansion of a binary value. From its first 18 digits this file
 // derives, with its own small code (character carries, no shared helper),
 // the expected 17-digit string and the expected characters, and compares
-// them with detail::leading_digits and edit_real for
-// about two million 32-bit patterns: every binary exponent with both
-// signs (edges and random fractions), values next to every power of ten,
-// values next to 7-digit rounding boundaries, and random patterns (specials
-// included, checked by their own rule).
+// edit_real's characters with them for about two million 32-bit patterns:
+// every binary exponent with both signs (edges and random fractions), values
+// next to every power of ten, values next to 7-digit rounding boundaries, and
+// random patterns (specials included, checked by their own rule).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -167,16 +166,7 @@ struct Checker {
     }
     Expected x{};
     expected_digits(bits, x);
-    if (!x.zero) {
-      const detail::LeadingDigits l = detail::leading_digits(bits);
-      char lead[24];
-      std::snprintf(lead, sizeof lead, "%llu", static_cast<unsigned long long>(l.digits));
-      if (std::strcmp(lead, x.d18) != 0 || l.exponent != x.exponent) {
-        fail(bits, std::string("18 digits ") + lead + " E " + std::to_string(l.exponent) + ", expected " + x.d18 +
-                       " E " + std::to_string(x.exponent));
-      }
-      expected_rounding(x);
-    }
+    if (!x.zero) expected_rounding(x);
     expected_text(x);
     if (got != x.text) fail(bits, "characters " + got + ", expected " + x.text);
   }

@@ -2,7 +2,7 @@
 // hazard (the fixed/exponent boundary, half up at 7 digits, carries through
 // nines at 7 and at 17 digits, the double rounding 18 -> 17 -> 7, the exponent
 // at powers of ten, subnormals, the limits, negative values and the special
-// texts). The digit steps of the rules (the exact decimal digits of a value,
+// texts, the edges of the two-word product). The digit steps of the rules (the exact decimal digits of a value,
 // rounding a digit string at a position, the layout of the characters) are
 // written out on characters in tests/support/real_editing_reference.h, apart
 // from the editor: the tables check those steps, and every group also
@@ -270,28 +270,29 @@ TEST(RealEditing, LeadingDigitsAtPowersOfTen) {
     std::uint32_t bits;
     std::uint64_t digits;
     int exponent;
+    const char* text;
   };
   for (const LeadCase& c : {
-           LeadCase{0x3F7FFFFF, 999999940395355224ULL, 0},   // below 1
-           LeadCase{0x3F800000, 100000000000000000ULL, 1},   // 1
-           LeadCase{0x411FFFFF, 999999904632568359ULL, 1},
-           LeadCase{0x41200000, 100000000000000000ULL, 2},   // 10
-           LeadCase{0x4479FFFF, 999999938964843750ULL, 3},
-           LeadCase{0x447A0000, 100000000000000000ULL, 4},   // 1000
-           LeadCase{0x4B18967F, 999999900000000000ULL, 7},
-           LeadCase{0x4B189680, 100000000000000000ULL, 8},   // 10^7
-           LeadCase{0x501502F8, 999999897600000000ULL, 10},
-           LeadCase{0x501502F9, 100000000000000000ULL, 11},  // 10^10
-           LeadCase{0x5D5E0B6B, 999999984306749440ULL, 18},  // 999999984306749440, exact
-           LeadCase{0x53800000, 109951162777600000ULL, 13},  // 2^40: the product is shifted left
-           LeadCase{0x5D000000, 576460752303423488ULL, 18},  // 2^59: last binary exponent multiplied
-           LeadCase{0x5D800000, 115292150460684697ULL, 19},  // 2^60: first one divided by 5^q
-           LeadCase{0x00000001, 140129846432481707ULL, -44}, // 2^-149
-           LeadCase{0x00000002, 280259692864963414ULL, -44},
-           LeadCase{0x007FFFFF, 117549421069244107ULL, -37}, // largest subnormal
-           LeadCase{0x00800000, 117549435082228750ULL, -37}, // smallest normal
-           LeadCase{0x7F7FFFFF, 340282346638528859ULL, 39},  // largest
-           LeadCase{0x7F000000, 170141183460469231ULL, 39},  // 2^127
+           LeadCase{0x3F7FFFFF, 999999940395355224ULL, 0, "9.999999E-01"},   // below 1
+           LeadCase{0x3F800000, 100000000000000000ULL, 1, "1.000000"},       // 1
+           LeadCase{0x411FFFFF, 999999904632568359ULL, 1, "9.999999"},
+           LeadCase{0x41200000, 100000000000000000ULL, 2, "10.000000"},      // 10
+           LeadCase{0x4479FFFF, 999999938964843750ULL, 3, "999.999900"},
+           LeadCase{0x447A0000, 100000000000000000ULL, 4, "1000.000000"},    // 1000
+           LeadCase{0x4B18967F, 999999900000000000ULL, 7, "9999999.000000"},
+           LeadCase{0x4B189680, 100000000000000000ULL, 8, "1.000000E+07"},   // 10^7
+           LeadCase{0x501502F8, 999999897600000000ULL, 10, "9.999999E+09"},
+           LeadCase{0x501502F9, 100000000000000000ULL, 11, "1.000000E+10"},  // 10^10
+           LeadCase{0x5D5E0B6B, 999999984306749440ULL, 18, "1.000000E+18"},  // 999999984306749440, exact
+           LeadCase{0x53800000, 109951162777600000ULL, 13, "1.099512E+12"},  // 2^40: the product is shifted left
+           LeadCase{0x5D000000, 576460752303423488ULL, 18, "5.764608E+17"},  // 2^59: last binary exponent multiplied
+           LeadCase{0x5D800000, 115292150460684697ULL, 19, "1.152922E+18"},  // 2^60: first one divided by 5^q
+           LeadCase{0x00000001, 140129846432481707ULL, -44, "1.401298E-45"}, // 2^-149
+           LeadCase{0x00000002, 280259692864963414ULL, -44, "2.802597E-45"},
+           LeadCase{0x007FFFFF, 117549421069244107ULL, -37, "1.175494E-38"}, // largest subnormal
+           LeadCase{0x00800000, 117549435082228750ULL, -37, "1.175494E-38"}, // smallest normal
+           LeadCase{0x7F7FFFFF, 340282346638528859ULL, 39, "3.402823E+38"},  // largest
+           LeadCase{0x7F000000, 170141183460469231ULL, 39, "1.701412E+38"},  // 2^127
        }) {
     const reference::LeadingDigits l = reference::exact_leading_digits(c.bits);
     EXPECT_EQ(l.digits, c.digits) << hex(c.bits);
@@ -302,8 +303,34 @@ TEST(RealEditing, LeadingDigitsAtPowersOfTen) {
     EXPECT_EQ(n.exponent, c.exponent) << hex(c.bits);
     expect_agrees(c.bits);
     expect_agrees(c.bits | 0x80000000U);
+    EXPECT_EQ(chars(c.bits), c.text) << hex(c.bits);
+    EXPECT_EQ(chars(c.bits | 0x80000000U), std::string("-") + c.text) << hex(c.bits);
   }
   for (const std::uint32_t bits : beside_powers_of_ten(3)) expect_agrees(bits);
+}
+
+// Magnitudes from 2^-33 up to 2^60 take a product of two words, the others
+// the multi-word integer or a division: both sides of both edges, and the
+// binary exponents where the shift of the product turns from right to left.
+TEST(RealEditing, EdgesOfTheTwoWordProduct) {
+  check_all({
+      {0x2E800000, "5.820766E-11"},      // 2^-34: multi-word
+      {0x2EFFFFFF, "1.164153E-10"},      // largest below 2^-33
+      {0x2F000000, "1.164153E-10"},      // 2^-33: two words, the longest shift right
+      {0x2F000001, "1.164153E-10"},
+      {0x2F5E3A1B, "2.021143E-10"},
+      {0x2F7FFFFF, "2.328306E-10"},
+      {0x5CFEDCBA, "5.738987E+17"},
+      {0x5D000000, "5.764608E+17"},      // 2^59
+      {0x5D7FFFFF, "1.152921E+18"},      // largest below 2^60: 19 digits, divided by 10
+      {0xDD7FFFFF, "-1.152921E+18"},
+      {0x5D800000, "1.152922E+18"},      // 2^60: a division by 5^q
+      {0x5D800001, "1.152922E+18"},
+      {0x43000000, "128.000000"},        // 2^7: shifted right by one
+      {0x437FFFFF, "256.000000"},        // 255.999985
+      {0x43800000, "256.000000"},        // 2^8: not shifted
+      {0xC3800001, "-256.000000"},       // 256.000031
+  });
 }
 
 // The 18 -> 17 rounding. No 32-bit real has 17 nines followed by a digit of 5
