@@ -254,15 +254,10 @@ TEST(Traps, ASignallingNanReachingOutputTrapsBeforeItsRecord) {
   // it is widened, and its record is never written.
   StartedProgram p;
   console_io::ConsoleIo& io = p.program->io;
-  console_io::begin_output(io);
-  console_io::put_integer(io, 1);
-  console_io::put_real(io, std::bit_cast<float>(0x7FC00000u));
-  console_io::end_output(io);
+  runtime::RunTime& rt = p.program->run_time;
+  solver::print_point(io, rt, std::array{1}, std::bit_cast<float>(0x7FC00000u));
   try {
-    console_io::begin_output(io);
-    console_io::put_integer(io, 2);
-    console_io::put_real(io, std::bit_cast<float>(0x7FA00000u));
-    console_io::end_output(io);
+    solver::print_point(io, rt, std::array{2}, std::bit_cast<float>(0x7FA00000u));
     FAIL() << "the trap was not taken";
   } catch (const ProcessEnded& e) {
     EXPECT_EQ(e.status, 1);
