@@ -200,7 +200,8 @@ int main(int argc, char** argv) {
 
   using namespace laplace::view;
   const bool every_layer = a.format == Format::csv && !a.frames_given;
-  RunReader reader({a.max_frames, display_name(a.input)});
+  // Standard input has no name in the model, as in the browser.
+  RunReader reader({a.max_frames, a.input == "-" ? std::string() : display_name(a.input)});
   std::string csv = CSV_HEADER;
   if (every_layer)
     reader.on_layer([&csv](const Pass& pass, std::int64_t layer, const Interior& values) {
@@ -227,17 +228,17 @@ int main(int argc, char** argv) {
               << model.error->reason << "\nlaplace-view: nothing written\n";
     return 1;
   }
-  if (model.lines == 0) {
-    std::cerr << "laplace-view: " << (a.input == "-" ? "standard input" : a.input)
-              << ": line 1: the transcript is empty\nlaplace-view: nothing written\n";
-    return 1;
-  }
 
   std::string content;
   const std::string producer = "laplace-view " LAPLACE_VERSION;
   switch (a.format) {
-    case Format::page: content = render_page(model_json(model, producer), display_name(a.input)); break;
-    case Format::json: content = model_json(model, producer) + "\n"; break;
+    case Format::page: {
+      std::string why;
+      content = render_page(model_json(model, producer), exports_json(model_csv(model), model_svg(model, {}, why)),
+                            display_name(a.input));
+      break;
+    }
+    case Format::json: content = model_json(model, producer); break;
     case Format::csv:
       if (every_layer) {
         // The layer the transcript ends in, as far as it is printed.

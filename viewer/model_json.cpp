@@ -114,6 +114,21 @@ const char* source_name(AnswerSource s) {
   return "none";
 }
 
+// One line of JSON and a LF. "<", ">" and "&" only ever occur inside its
+// strings, where their escapes mean the same: the bytes can then stand
+// inside an HTML page's script element.
+std::string html_safe(const Json& j) {
+  std::string out;
+  for (const char c : j.dump(-1, ' ', false, Json::error_handler_t::replace)) {
+    if (c == '<') out += "\\u003c";
+    else if (c == '>') out += "\\u003e";
+    else if (c == '&') out += "\\u0026";
+    else out += c;
+  }
+  out += '\n';
+  return out;
+}
+
 Json pass_json(const Pass& p) {
   Json frames = {{"stride", p.stride}};
   Json layers = Json::array(), counts = Json::array(), texts = Json::array(), values = Json::array(),
@@ -234,7 +249,11 @@ std::string model_json(const RunModel& m, const std::string& producer) {
       {"ending", ending_json(m.ending)},
       {"error", error},
   };
-  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return html_safe(j);
+}
+
+std::string exports_json(const std::string& csv, const std::string& svg) {
+  return html_safe(Json{{"csv", csv}, {"svg", svg}});
 }
 
 }  // namespace laplace::view

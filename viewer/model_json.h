@@ -10,7 +10,11 @@ namespace laplace::view {
 
 inline constexpr int MODEL_VERSION = 1;
 
-// The whole model, one line of JSON (no line end).
+// The whole model: one line of JSON and a LF, "<", ">" and "&" escaped, so
+// that the same bytes can stand in an HTML page's script element.
 std::string model_json(const RunModel& model, const std::string& producer);
+
+// {"csv": csv, "svg": svg} in the same form: the page's downloads.
+std::string exports_json(const std::string& csv, const std::string& svg);
 
 }  // namespace laplace::view

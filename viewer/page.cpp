@@ -20,25 +20,17 @@ void append_html_text(std::string& out, std::string_view text) {
   }
 }
 
-// JSON inside a script element: "<" only ever occurs inside its strings,
-// where "\u003c" means the same, so the data can never close the element.
-void append_script_json(std::string& out, std::string_view json) {
-  for (const char ch : json) {
-    if (ch == '<') out += "\\u003c";
-    else out += ch;
-  }
-}
-
 }  // namespace
 
-std::string render_page(const std::string& model_json, const std::string& source_name) {
+std::string render_page(const std::string& model_json, const std::string& exports_json,
+                        const std::string& source_name) {
   std::string title;
   append_html_text(title, source_name);
 
   // One pass over the template; what goes in is not scanned again.
   const std::string_view page = assets::page_html();
   std::string out;
-  out.reserve(page.size() + model_json.size() + assets::page_css().size() + assets::page_js().size() + 256);
+  out.reserve(page.size() + model_json.size() + exports_json.size() + assets::page_css().size() + assets::page_js().size() + 256);
   std::size_t k = 0;
   while (k < page.size()) {
     const std::size_t at = page.find('@', k);
@@ -52,7 +44,8 @@ std::string render_page(const std::string& model_json, const std::string& source
         close == std::string_view::npos ? std::string_view{} : page.substr(at + 1, close - at - 1);
     if (name == "TITLE") out += title;
     else if (name == "STYLE") out.append(assets::page_css());
-    else if (name == "DATA") append_script_json(out, model_json);
+    else if (name == "DATA") out += model_json;
+    else if (name == "EXPORTS") out += exports_json;
     else if (name == "SCRIPT") out.append(assets::page_js());
     else {
       out += '@';

@@ -7,7 +7,9 @@
 
 namespace laplace::view {
 
-// The page for the run model `model_json` (model_json.h), titled `title`.
-std::string render_page(const std::string& model_json, const std::string& title);
+// The page for the run model `model_json` with its downloads `exports_json`
+// (both as model_json.h writes them, safe inside a script element), titled
+// `title`.
+std::string render_page(const std::string& model_json, const std::string& exports_json, const std::string& title);
 
 }  // namespace laplace::view

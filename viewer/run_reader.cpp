@@ -137,12 +137,12 @@ bool is_report_heading(std::string_view heading) {
   return code.size() == 5 || code.substr(5).starts_with(": ");
 }
 
-// The line's problem, if it is not one line of printable text (tabs
-// allowed where `tabs`).
-std::optional<std::string> bad_characters(std::string_view text, bool tabs) {
+// The line's problem, if it is not one line of printable text; an echoed
+// line may hold any byte but a CR.
+std::optional<std::string> bad_characters(std::string_view text, bool echoed) {
   for (std::size_t k = 0; k < text.size(); ++k) {
     const auto c = static_cast<unsigned char>(text[k]);
-    if ((c >= 0x20 && c <= 0x7e) || (tabs && c == '\t')) continue;
+    if ((c >= 0x20 && c <= 0x7e) || (echoed && c != '\r')) continue;
     if (c == '\r') return "a CR in column " + std::to_string(k + 1) + " before the end of the line";
     static constexpr char hex[] = "0123456789ABCDEF";
     return std::string("the byte 0x") + hex[c >> 4] + hex[c & 15] + " in column " + std::to_string(k + 1) +
@@ -230,6 +230,7 @@ class RunReader::Impl {
     }
     if (!pending_.empty()) last_piece();
     ended_ = true;
+    if (number_ == 0) fail(1, "the transcript is empty");
     if (answers_ && source_ != AnswerSource::echo) {
       answers_->end_input();
       resolve();
@@ -294,7 +295,9 @@ class RunReader::Impl {
     if (const Problem p = bad_characters(text, echoed)) return fail(number_, *p);
     if (awaiting_ >= 0 && echo_ == Echo::unknown) {
       // The first question tells whether the answers are echoed.
-      echo_ = take(text, false) ? Echo::yes : Echo::no;
+      const Problem as_output = take(text, false);
+      echo_ = as_output ? Echo::yes : Echo::no;
+      if (as_output) echo_doubt_ = ReadError{problem_line_, *as_output, false};
       if (echo_ == Echo::no) awaiting_ = -1;
       else if (source_ != AnswerSource::none)
         return fail(number_, "the transcript echoes its answers after each prompt, so it needs no other answers");
@@ -357,7 +360,14 @@ class RunReader::Impl {
       if (commit) empty_line_ = number_;
       return {};
     }
-    if (refused_) return "expected the run-time error report for the refused answer, found " + shown(text);
+    if (refused_) {
+      // A first "echo" that the program refused may have been no echo at all.
+      if (echo_doubt_) {
+        problem_line_ = echo_doubt_->line;
+        return echo_doubt_->reason;
+      }
+      return "expected the run-time error report for the refused answer, found " + shown(text);
+    }
     if (commit) {
       last_line_ = number_;
       if (!run_.questions.empty()) run_.questions.back().answered = true;
@@ -437,7 +447,8 @@ class RunReader::Impl {
     std::array<FieldValue, REPORT_LAYOUT.size()> v;
     if (Problem problem = read(text, REPORT_LAYOUT, what, v)) return problem;
     if (v[0].integer != p.column || v[1].integer != p.row)
-      return std::string("expected ") + what + " of column " + std::to_string(p.column) + ", row " +
+      return "expected the " + std::string(what).substr(std::string_view(what).find(' ') + 1) + " of column " +
+             std::to_string(p.column) + ", row " +
              std::to_string(p.row) + "; found column " + std::to_string(v[0].integer) + ", row " +
              std::to_string(v[1].integer);
     if (!commit) return {};
@@ -687,6 +698,7 @@ class RunReader::Impl {
     const AnswerStatus status = answers_->read(run_.questions[index].kind);
     if (status == AnswerStatus::needs_more) return;
     awaiting_ = -1;
+    if (status == AnswerStatus::read) echo_doubt_.reset();
     record_answer(index, status);
     resolved_ = index + 1;
   }
@@ -846,6 +858,8 @@ class RunReader::Impl {
                                               : q.kind == QuestionKind::confirm && !continues(q.answer->letter);
         e.kind = ends ? EndingKind::normal : EndingKind::cut;
       }
+    } else if (step_ == Step::menu) {
+      e.at = EndingAt::menu;
     } else if (in_pass_ && step_ == Step::sweeps) {
       e.pass = pass_.number;
       if (sweep_ == SweepStep::record && count_ > 0) {
@@ -902,6 +916,7 @@ class RunReader::Impl {
   std::vector<long> echo_lines_;  // the transcript's line of each echoed line
   std::size_t resolved_ = 0;      // questions whose answers are read
   bool refused_ = false;          // the program refused an echoed answer: a report may follow
+  std::optional<ReadError> echo_doubt_;  // why the first echoed line is not the program's output
 };
 
 RunReader::RunReader(ReaderOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}

@@ -48,7 +48,7 @@ const char* laplace_view_reader_export(laplace_view_reader* reader, const char* 
   const std::string_view f = format != nullptr ? format : "";
   const laplace::view::RunModel model = reader->reader.model();
   if (f == "json") {
-    reader->text = laplace::view::model_json(model, "laplace-view " LAPLACE_VERSION) + "\n";
+    reader->text = laplace::view::model_json(model, "laplace-view " LAPLACE_VERSION);
   } else if (f == "csv") {
     reader->text = laplace::view::model_csv(model);
   } else if (f == "svg") {

@@ -6,6 +6,13 @@
 
 #include <stddef.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#define LAPLACE_VIEW_API EMSCRIPTEN_KEEPALIVE
+#else
+#define LAPLACE_VIEW_API
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -13,25 +20,25 @@ extern "C" {
 typedef struct laplace_view_reader laplace_view_reader;
 
 /* A reader keeping at most max_frames frames per pass (0: the default). */
-laplace_view_reader* laplace_view_reader_new(unsigned max_frames);
-void laplace_view_reader_free(laplace_view_reader* reader);
+LAPLACE_VIEW_API laplace_view_reader* laplace_view_reader_new(unsigned max_frames);
+LAPLACE_VIEW_API void laplace_view_reader_free(laplace_view_reader* reader);
 
 /* The program's output, in pieces of any size. */
-void laplace_view_reader_feed(laplace_view_reader* reader, const char* bytes, size_t size);
+LAPLACE_VIEW_API void laplace_view_reader_feed(laplace_view_reader* reader, const char* bytes, size_t size);
 /* Bytes typed into the program, in order, each line with its LF. */
-void laplace_view_reader_type(laplace_view_reader* reader, const char* bytes, size_t size);
+LAPLACE_VIEW_API void laplace_view_reader_type(laplace_view_reader* reader, const char* bytes, size_t size);
 /* The output is complete. */
-void laplace_view_reader_end(laplace_view_reader* reader);
+LAPLACE_VIEW_API void laplace_view_reader_end(laplace_view_reader* reader);
 
 /* Grows whenever the model changes. */
-unsigned long laplace_view_reader_revision(const laplace_view_reader* reader);
+LAPLACE_VIEW_API unsigned long laplace_view_reader_revision(const laplace_view_reader* reader);
 
-/* The model so far as JSON. */
-const char* laplace_view_reader_json(laplace_view_reader* reader);
+/* The model so far as JSON: the bytes of laplace-view --json (with its LF). */
+LAPLACE_VIEW_API const char* laplace_view_reader_json(laplace_view_reader* reader);
 
 /* "json", "csv" or "svg" of what the model holds, as laplace-view writes them (pass, layer: 0 for the default);
    NULL for another format, or for a pass or layer the model does not hold. */
-const char* laplace_view_reader_export(laplace_view_reader* reader, const char* format, int pass, long long layer);
+LAPLACE_VIEW_API const char* laplace_view_reader_export(laplace_view_reader* reader, const char* format, int pass, long long layer);
 
 #ifdef __cplusplus
 }

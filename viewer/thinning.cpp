@@ -44,6 +44,7 @@ void PlotThinner::see(Stretch& s, const PlotPoint& p) {
 }
 
 void PlotThinner::add(const PlotPoint& point) {
+  last_ = point;
   if (exact_.size() < EXACT_CHANGES) {
     exact_.push_back(point);
     return;
@@ -93,6 +94,7 @@ std::vector<PlotPoint> PlotThinner::points() const {
       out.push_back(s.low);
     }
   }
+  if (!stretches_.empty() && out.back().layer != last_.layer) out.push_back(last_);
   return out;
 }
 

@@ -37,7 +37,7 @@ class FrameThinner {
 // The first EXACT_CHANGES points as they are; then, per stretch of `stride`
 // layers, its smallest and its largest change (NaN counts as the smallest),
 // at most MAX_STRETCHES stretches, neighbours merged and the stride doubled
-// when one more would not fit.
+// when one more would not fit; and the last point added.
 class PlotThinner {
  public:
   void add(const PlotPoint& point);
@@ -56,6 +56,7 @@ class PlotThinner {
   std::vector<Stretch> stretches_;
   std::int64_t stride_ = 1;
   std::int64_t first_layer_ = 0;  // the first layer past the exact ones
+  PlotPoint last_;
 };
 
 }  // namespace laplace::view
