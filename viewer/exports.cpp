@@ -10,6 +10,21 @@
 
 namespace laplace::view {
 
+std::string markup_escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 void append_csv_rows(std::string& out, int pass, std::int64_t layer, const Interior& values, int points) {
   const std::string head = std::to_string(pass) + "," + std::to_string(layer) + ",";
   for (std::size_t k = 0; k < static_cast<std::size_t>(points) && k < values.size(); ++k) {
@@ -35,20 +50,6 @@ namespace {
 constexpr std::array<const char*, 10> PALETTE = {"#440154", "#482878", "#3e4989", "#31688e", "#26828e",
                                                  "#1f9e89", "#35b779", "#6ece58", "#b5de2b", "#fde725"};
 
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 // A coordinate or a label number: at most `digits` significant digits.
 std::string num(double v, int digits = 6) {
   if (v == 0.0) return "0";
@@ -70,7 +71,7 @@ void grid_svg(std::string& out, const Shown& s, double x0, double y0) {
       hi = std::max(hi, r.value);
     }
   constexpr double W = 96, H = 44;
-  out += "<text x=\"" + num(x0) + "\" y=\"" + num(y0 - 12) + "\" font-size=\"16\">" + escaped(s.title) + "</text>\n";
+  out += "<text x=\"" + num(x0) + "\" y=\"" + num(y0 - 12) + "\" font-size=\"16\">" + markup_escaped(s.title) + "</text>\n";
   for (int j = GRID_ROWS; j >= 1; --j)
     for (int i = 1; i <= GRID_COLUMNS; ++i) {
       const Reading& r = s.grid[static_cast<std::size_t>(grid_index(i, j))];
@@ -86,7 +87,7 @@ void grid_svg(std::string& out, const Shown& s, double x0, double y0) {
       out += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(W) + "\" height=\"" + num(H) +
              "\" fill=\"" + fill + "\" stroke=\"#ffffff\"/>";
       out += "<text x=\"" + num(x + W / 2) + "\" y=\"" + num(y + H / 2 + 4) + "\" fill=\"" + ink +
-             "\" font-size=\"11\" text-anchor=\"middle\">" + escaped(r.text.empty() ? "-" : r.text) + "</text>\n";
+             "\" font-size=\"11\" text-anchor=\"middle\">" + markup_escaped(r.text.empty() ? "-" : r.text) + "</text>\n";
     }
   const double by = y0 + GRID_ROWS * H + 14;
   for (std::size_t k = 0; k < PALETTE.size(); ++k)

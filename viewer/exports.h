@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "viewer/run_model.h"
 
 namespace laplace::view {
 
 inline constexpr char CSV_HEADER[] = "pass,layer,column,row,value\n";
+
+// `text` with &, <, >, " and ' escaped, for HTML and SVG.
+std::string markup_escaped(std::string_view text);
 
 // Appends the rows of the first `points` interior points of one layer.
 void append_csv_rows(std::string& out, int pass, std::int64_t layer, const Interior& values,

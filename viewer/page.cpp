@@ -2,30 +2,14 @@
 
 #include <string_view>
 
+#include "viewer/exports.h"
 #include "viewer/page_assets.h"
 
 namespace laplace::view {
-namespace {
-
-void append_html_text(std::string& out, std::string_view text) {
-  for (const char ch : text) {
-    switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += ch;
-    }
-  }
-}
-
-}  // namespace
 
 std::string render_page(const std::string& model_json, const std::string& exports_json,
                         const std::string& source_name) {
-  std::string title;
-  append_html_text(title, source_name);
+  const std::string title = markup_escaped(source_name);
 
   // One pass over the template; what goes in is not scanned again.
   const std::string_view page = assets::page_html();

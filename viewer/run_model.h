@@ -29,25 +29,20 @@ struct Point {
   int row;
 };
 
-// The interior points in the order the start report and every layer print them.
-constexpr std::array<Point, INTERIOR_POINTS> INTERIOR_ORDER = [] {
-  std::array<Point, INTERIOR_POINTS> order{};
+// The edge or the interior points, row by row from the lower edge, each row
+// from the left: the order of the boundary report, and of the start report
+// and every layer.
+template <std::size_t N>
+constexpr std::array<Point, N> points_in_order(bool edges) {
+  std::array<Point, N> order{};
   std::size_t k = 0;
   for (int j = 1; j <= GRID_ROWS; ++j)
     for (int i = 1; i <= GRID_COLUMNS; ++i)
-      if (!solver::shape::is_edge(i, j)) order[k++] = {i, j};
+      if (solver::shape::is_edge(i, j) == edges) order[k++] = {i, j};
   return order;
-}();
-
-// The edge points in the order the boundary report prints them.
-constexpr std::array<Point, EDGE_POINTS> EDGE_ORDER = [] {
-  std::array<Point, EDGE_POINTS> order{};
-  std::size_t k = 0;
-  for (int j = 1; j <= GRID_ROWS; ++j)
-    for (int i = 1; i <= GRID_COLUMNS; ++i)
-      if (solver::shape::is_edge(i, j)) order[k++] = {i, j};
-  return order;
-}();
+}
+inline constexpr auto INTERIOR_ORDER = points_in_order<INTERIOR_POINTS>(false);
+inline constexpr auto EDGE_ORDER = points_in_order<EDGE_POINTS>(true);
 
 // A real as the run prints it and the value it stands for (infinite or NaN
 // for the special texts).

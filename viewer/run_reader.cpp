@@ -303,6 +303,10 @@ class RunReader::Impl {
         return fail(number_, "the transcript echoes its answers after each prompt, so it needs no other answers");
       else source_ = AnswerSource::echo;
     }
+    if (awaiting_ >= 0 && text.starts_with(REPORT_START) && is_report_heading(text)) {
+      awaiting_ = -1;  // the input ended with no answer (Ctrl-D): the report follows
+      refused_ = false;
+    }
     if (awaiting_ >= 0) return echo_line(text);
     if (const Problem p = take(text, false)) return fail(problem_line_, *p);
     (void)take(text, true);
