@@ -489,6 +489,35 @@ TEST(Reader, MalformedTranscriptsNameTheLineAndTheReason) {
   }
 }
 
+TEST(Reader, DamagedTranscriptsAreRefusedWithALineOrReadWhole) {
+  // Every 5th byte of a short run and of its terminal capture, in turn,
+  // changed to a digit, a blank, a letter, a LF or a byte that is not text:
+  // each reading either names a line and a reason or holds every point of
+  // the layers it shows (under the sanitizers: and reads nothing amiss).
+  const std::string answers = "1 1\n0\n0\n0\n100\nY\nY\n3\nD\n";
+  for (const std::string& whole : {run_laplace(answers), testing::run_laplace_at_terminal(answers)}) {
+    const RunModel full = read(whole);
+    ASSERT_FALSE(full.error);
+    for (std::size_t at = 0; at < whole.size(); at += 5) {
+      std::string damaged = whole;
+      damaged[at] = "7 Q\n\x01"[at % 5 == 0 ? (at / 5) % 5 : 0];
+      const RunModel m = read(damaged);
+      if (m.error) {
+        EXPECT_GE(m.error->line, 1);
+        EXPECT_FALSE(m.error->reason.empty());
+        continue;
+      }
+      for (const Pass& p : m.passes)
+        for (const Frame& f : p.frames)
+          for (std::size_t q = 0; q < static_cast<std::size_t>(f.points); ++q)
+            EXPECT_FALSE(f.interior[q].text.empty()) << "byte " << at;
+    }
+  }
+  const RunModel endless = read(std::string(70000, 'x'));
+  ASSERT_TRUE(endless.error);
+  EXPECT_NE(endless.error->reason.find("a line of more than 65536 bytes"), std::string::npos);
+}
+
 TEST(Reader, LongPassIsThinnedButEveryChangePlottedWithinBounds) {
   const std::string transcript = run_laplace("1 1\n0\n0\n0\n100\nY\nY\n5000\nD\n");
   std::int64_t layers = 0;
