@@ -1,6 +1,7 @@
 #include "viewer/model_json.h"
 
 #include <cmath>
+#include <span>
 #include <nlohmann/json.hpp>
 
 #include "viewer/steady_state.h"
