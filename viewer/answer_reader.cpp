@@ -103,16 +103,18 @@ struct Variables {
 // the program's own.
 struct AnswerReader::Session {
   Session(const std::string& input, std::size_t start, const bool& ended, bool typed)
-      : platform(input, start, ended, typed), run_time(platform), io(run_time) {
-    runtime::initialise_float_precision(run_time);
-    console_io::open_console(io);
+      : platform(input, start, ended, typed) {
+    run_time.platform = &platform;
+    runtime::disable_float_traps(run_time);
+    runtime::clear_pending_float_trap(run_time);
+    console_io::open_console(io, run_time);
     runtime::set_float_environment(run_time);
-    runtime::clear_float_exceptions(run_time);
-    (void)runtime::register_exit_action(run_time, io);
+    runtime::clear_pending_float_trap(run_time);
+    (void)runtime::register_exit_action(run_time, console_io::console_exit_action(io));
   }
   AnswerPlatform platform;
-  runtime::RunTime run_time;
-  console_io::ConsoleIo io;
+  runtime::RunTime run_time{};
+  console_io::ConsoleIo io{};
 };
 
 AnswerReader::AnswerReader(bool typed) : typed_(typed), state_(std::make_unique<solver::SolverState>()) {}

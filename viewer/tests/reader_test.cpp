@@ -18,6 +18,7 @@
 #include "solver/grid_setup.h"
 #include "solver/sweeps.h"
 #include "tests/support/fake_platform.h"
+#include "tests/support/in_process.h"
 #include "viewer/model_json.h"
 #include "viewer/run_reader.h"
 #include "viewer/run_reader_c.h"
@@ -70,7 +71,7 @@ std::vector<ProgramPass> program_values(const std::string& session) {
   };
   laplace::testing::FakePlatform platform;
   const auto program = std::make_unique<app::Program>();
-  app::start_up(*program, platform);
+  laplace::testing::start_without_dialogue(*program, platform);
   solver::SolverState& s = program->solver;
   std::vector<ProgramPass> passes;
   const auto spacings = [&] {
@@ -100,7 +101,7 @@ std::vector<ProgramPass> program_values(const std::string& session) {
       const auto sweep = [&](std::int32_t layers) {
         s.iterations = layers;
         try {
-          solver::run_sweeps(s, program->io);
+          solver::run_sweeps(s, program->io, program->run_time);
         } catch (const laplace::testing::ProcessEnded&) {
           p.trapped = true;
         }
