@@ -15,25 +15,6 @@ namespace {
 
 using namespace console_io;
 
-void read_spacings(SolverState& s, ConsoleIo& io) {
-  begin_input(io);
-  get_real(io, s.dx);
-  get_real(io, s.dy);
-  end_input(io);
-}
-
-void read_integer(ConsoleIo& io, std::int32_t& variable) {
-  begin_input(io);
-  get_integer(io, variable);
-  end_input(io);
-}
-
-void read_answer(SolverState& s, ConsoleIo& io) {
-  begin_input(io);
-  get_text(io, &s.answer, 1);
-  end_input(io);
-}
-
 // Asks leave to continue; true for an answer that continues.
 bool ask_to_continue(SolverState& s, ConsoleIo& io) {
   for (const char* record : shape::CONFIRM_ASKED) print_text(io, record);
@@ -54,6 +35,25 @@ shape::MenuChoice show_menu(SolverState& s, ConsoleIo& io) {
 }
 
 }  // namespace
+
+void read_spacings(SolverState& s, console_io::ConsoleIo& io) {
+  console_io::begin_input(io);
+  console_io::get_real(io, s.dx);
+  console_io::get_real(io, s.dy);
+  console_io::end_input(io);
+}
+
+void read_integer(console_io::ConsoleIo& io, std::int32_t& variable) {
+  console_io::begin_input(io);
+  console_io::get_integer(io, variable);
+  console_io::end_input(io);
+}
+
+void read_answer(SolverState& s, console_io::ConsoleIo& io) {
+  console_io::begin_input(io);
+  console_io::get_text(io, &s.answer, 1);
+  console_io::end_input(io);
+}
 
 std::int32_t run_dialogue(SolverState& s, ConsoleIo& io) {
   for (;;) {  // one pass of the set-up

@@ -1,7 +1,11 @@
-// laplace-view: turns a saved run of laplace into one HTML page.
+// laplace-view: a saved run of laplace as one HTML page, or its numbers as
+// CSV, JSON or SVG.
+#include <getopt.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -9,64 +13,70 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/answers.h"
+#include "viewer/exports.h"
+#include "viewer/model_json.h"
 #include "viewer/output_file.h"
 #include "viewer/page.h"
-#include "viewer/transcript.h"
+#include "viewer/run_reader.h"
 
 namespace {
 
-constexpr const char* HELP = R"(Usage: laplace-view [OPTION]... TRANSCRIPT [PAGE]
+constexpr const char* HELP = R"(Usage: laplace-view [OPTION]... TRANSCRIPT [OUTPUT]
 
-Writes one self-contained HTML page (no network, nothing else to load)
-that shows a saved run of laplace:
+Shows a saved run of laplace as one self-contained HTML page (no network,
+nothing else to load): the 7 x 5 grid of every layer as a colour map, the
+largest change between layers and the distance from the grid's exact
+steady state on a log scale, each pass of the sweeps on its own, and where
+and how the run ends. Or writes the run's numbers as CSV, JSON or SVG.
 
-  - the 7 x 5 grid of every layer as a colour map with the value in each
-    cell, the edges included, with controls to step through the layers
-    and to play them;
-  - the largest change between successive layers against the layer
-    number, on a log scale;
-  - each pass of the sweeps separately (the first one, and one more after
-    each menu answer A, B or C), as its own series in the plot;
-  - where and how the transcript ends, and the run-time error report when
-    it holds one.
-
-TRANSCRIPT is the standard output of a run, for instance
+TRANSCRIPT is the standard output of a run ("-" reads standard input):
     laplace < answers.txt > run.txt
     laplace-view run.txt run.html
-Lines may end in CR LF, as the program writes them, or in LF alone. A
-capture with the error report (laplace > run.txt 2>&1) shows the run up to
-the report and the report itself; a run cut short (Ctrl-C, a full disk,
-head) shows every complete layer. "-" reads standard input.
+Lines may end in LF, CR LF or CR CR LF. A terminal capture (script(1)),
+where each typed answer is echoed after its prompt, is read with its
+answers. A run-time error report mixed in (2>&1) and a run cut short are
+read as far as they go.
 
-The page goes to PAGE, or to standard output when no page is named (or
-PAGE is "-"). It can be opened at a layer: run.html#pass=2&layer=30.
+The output goes to OUTPUT, or to standard output when none is named (or it
+is "-"). A regular file is replaced only when every byte is written, with
+its mode kept; a link is followed; a device or a FIFO is written in place;
+an output that is the transcript or the answers file is refused.
 
 Options:
-  -o, --output=PAGE   write the page to PAGE.
+  -o, --output=FILE   write the output to FILE.
+      --csv           write CSV: pass,layer,column,row,value, one row per
+                      interior point of every layer, the value as printed.
+      --json          write the run model as JSON (see laplace-view(1)).
+      --svg           write an SVG picture: the grid of one layer and the
+                      convergence plot.
+      --pass=P        the pass that --svg shows (default: the last one).
+      --layer=N       the layer that --svg shows (default: the pass's last).
       --answers=FILE  FILE holds the answers that produced the run (what
-                      was typed or piped into laplace); the page then
-                      shows each pass's dx and dy, boundary values and
-                      number of iterations.
-      --frames=N      keep at most N layers of each pass for stepping
-                      through (at least 2, default 2000): longer passes
-                      keep layer 1, every k-th layer after it and the
-                      last one, and the page says so. The plot uses every
-                      layer's change.
+                      was piped into laplace); the page and the model then
+                      give each pass's dx, dy, boundary values and count.
+      --frames=N      keep at most N layers of each pass for the page and
+                      the model (2 to 999999999, default 2000): longer
+                      passes keep layer 1, every k-th layer and the last.
+                      With --csv, keep N layers of each pass in the CSV too
+                      (without it the CSV holds every layer).
   -h, --help          show this text and exit.
       --version       show the version and exit.
-An option's value may also follow as the next argument (--frames 50).
 
 On a file that is not a transcript of laplace (or answers that do not fit
 it), laplace-view names the line and the reason on standard error, writes
 nothing and exits with status 1. Wrong usage exits with status 2.
 )";
 
+enum class Format { page, csv, json, svg };
+
 struct Arguments {
   std::string input;
   std::string output = "-";
   std::string answers;
-  std::size_t max_frames = 2000;
+  std::size_t max_frames = laplace::view::DEFAULT_MAX_FRAMES;
+  bool frames_given = false;
+  Format format = Format::page;
+  laplace::view::SvgChoice svg;
 };
 
 int usage_error(const std::string& message) {
@@ -74,128 +84,184 @@ int usage_error(const std::string& message) {
   return 2;
 }
 
-std::optional<std::size_t> parse_count(std::string_view text) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  std::size_t value = 0;
+// A whole number of at most `digits` digits.
+std::optional<std::int64_t> parse_count(std::string_view text, std::size_t digits) {
+  if (text.empty() || text.size() > digits) return std::nullopt;
+  std::int64_t value = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::size_t>(c - '0');
+    value = value * 10 + (c - '0');
   }
   return value;
 }
 
 std::string display_name(const std::string& path) {
   if (path == "-") return "standard input";
-  const std::size_t slash = path.find_last_of('/');
+  const std::size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Opens `path` for reading into `file`; "-" is standard input. Returns the
-// stream, or nullptr after naming the failure on standard error.
-std::istream* open_input(const std::string& path, std::ifstream& file) {
+// Reads `path` ("-": standard input) in pieces into `take`. Returns an empty
+// string, or why it cannot be read.
+template <class Take>
+std::string read_input(const std::string& path, Take take) {
+  std::ifstream file;
+  std::istream* in = &std::cin;
   if (path == "-") {
     laplace::view::read_standard_input_as_bytes();
     std::ios::sync_with_stdio(false);
-    return &std::cin;
+  } else {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return path + ": " + std::strerror(EISDIR);
+    file.open(path, std::ios::binary);
+    if (!file) return path + ": cannot open: " + std::strerror(errno);
+    in = &file;
   }
-  file.open(path, std::ios::binary);
-  if (!file) {
-    std::cerr << "laplace-view: " << path << ": cannot open: " << std::strerror(errno) << "\n";
-    return nullptr;
+  std::vector<char> buffer(1 << 16);
+  while (*in) {
+    in->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto n = static_cast<std::size_t>(in->gcount());
+    if (n > 0) take(std::string_view(buffer.data(), n));
   }
-  return &file;
+  if (in->bad()) return (path == "-" ? std::string("standard input") : path) + ": cannot read";
+  return {};
 }
+
+enum Option { CSV = 1000, JSON, SVG, PASS, LAYER, ANSWERS, FRAMES, VERSION };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  static const option OPTIONS[] = {
+      {"output", required_argument, nullptr, 'o'}, {"csv", no_argument, nullptr, CSV},
+      {"json", no_argument, nullptr, JSON},         {"svg", no_argument, nullptr, SVG},
+      {"pass", required_argument, nullptr, PASS},   {"layer", required_argument, nullptr, LAYER},
+      {"answers", required_argument, nullptr, ANSWERS}, {"frames", required_argument, nullptr, FRAMES},
+      {"help", no_argument, nullptr, 'h'},          {"version", no_argument, nullptr, VERSION},
+      {nullptr, 0, nullptr, 0}};
   Arguments a;
-  std::vector<std::string> names;
   std::optional<std::string> output_option;
-  bool options_done = false;
-  for (std::size_t k = 0; k < args.size(); ++k) {
-    const std::string_view arg = args[k];
-    if (options_done || arg == "-" || arg.size() < 2 || arg[0] != '-') {
-      names.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_done = true;
-      continue;
-    }
-    if (arg == "-h" || arg == "--help") {
-      std::cout << HELP;
-      return std::cout.flush() ? 0 : 1;
-    }
-    if (arg == "--version") {
-      std::cout << "laplace-view " LAPLACE_VERSION "\n";
-      return std::cout.flush() ? 0 : 1;
-    }
-    // An option with a value: --name=VALUE, --name VALUE, -oVALUE, -o VALUE.
-    std::string_view name = arg, value;
-    bool has_value = false;
-    if (arg.starts_with("--")) {
-      const std::size_t equals = arg.find('=');
-      if (equals != std::string_view::npos) {
-        name = arg.substr(0, equals);
-        value = arg.substr(equals + 1);
-        has_value = true;
+  int formats = 0;
+  opterr = 0;
+  for (;;) {
+    const int c = getopt_long(argc, argv, ":o:h", OPTIONS, nullptr);
+    if (c == -1) break;
+    const std::string value = optarg != nullptr ? optarg : "";
+    switch (c) {
+      case 'o': output_option = value; break;
+      case CSV: a.format = Format::csv; ++formats; break;
+      case JSON: a.format = Format::json; ++formats; break;
+      case SVG: a.format = Format::svg; ++formats; break;
+      case PASS: {
+        const auto n = parse_count(value, 9);
+        if (!n || *n < 1) return usage_error("--pass needs a pass number of at least 1, not \"" + value + "\"");
+        a.svg.pass = static_cast<int>(*n);
+        break;
       }
-    } else {
-      name = arg.substr(0, 2);
-      if (arg.size() > 2) {
-        value = arg.substr(2);
-        has_value = true;
+      case LAYER: {
+        const auto n = parse_count(value, 10);
+        if (!n || *n < 1) return usage_error("--layer needs a layer number of at least 1, not \"" + value + "\"");
+        a.svg.layer = *n;
+        break;
       }
-    }
-    if (name != "--frames" && name != "--answers" && name != "--output" && name != "-o")
-      return usage_error("unknown option " + std::string(arg));
-    if (!has_value) {
-      if (k + 1 == args.size()) return usage_error("option " + std::string(name) + " needs a value");
-      value = args[++k];
-    }
-    if (name == "--frames") {
-      const auto n = parse_count(value);
-      if (!n || *n < 2) return usage_error("--frames needs a whole number of at least 2");
-      a.max_frames = *n;
-    } else if (name == "--answers") {
-      a.answers = value;
-    } else {
-      output_option = std::string(value);
+      case ANSWERS: a.answers = value; break;
+      case FRAMES: {
+        if (!value.empty() && value.find_first_not_of("0123456789") == std::string::npos && value.size() > 9)
+          return usage_error("--frames " + value + " is too large: at most 999999999 frames per pass");
+        const auto n = parse_count(value, 9);
+        if (!n || *n < 2) return usage_error("--frames needs a whole number from 2 to 999999999, not \"" + value + "\"");
+        a.max_frames = static_cast<std::size_t>(*n);
+        a.frames_given = true;
+        break;
+      }
+      case 'h': std::cout << HELP; return std::cout.flush() ? 0 : 1;
+      case VERSION: std::cout << "laplace-view " LAPLACE_VERSION "\n"; return std::cout.flush() ? 0 : 1;
+      case ':': return usage_error(std::string("option ") + argv[optind - 1] + " needs a value");
+      default: return usage_error(std::string("unknown option ") + argv[optind - 1]);
     }
   }
+  const std::vector<std::string> names(argv + optind, argv + argc);
   if (names.empty()) return usage_error("give the transcript to show (\"-\" for standard input)");
   if (names.size() > 2 || (names.size() == 2 && output_option))
-    return usage_error("give one transcript and at most one page (as the second name or with -o)");
+    return usage_error("give one transcript and at most one output (as the second name or with -o)");
+  if (formats > 1) return usage_error("give at most one of --csv, --json and --svg");
+  if ((a.svg.pass || a.svg.layer) && a.format != Format::svg) return usage_error("--pass and --layer choose what --svg shows");
   a.input = names[0];
   if (names.size() == 2) a.output = names[1];
   if (output_option) a.output = *output_option;
   if (a.input == "-" && a.answers == "-") return usage_error("the transcript and the answers cannot both be standard input");
 
-  laplace::view::Run run;
-  std::string reading = a.input == "-" ? "standard input" : a.input;
-  try {
-    std::ifstream file;
-    std::istream* in = open_input(a.input, file);
-    if (in == nullptr) return 1;
-    run = laplace::view::read_transcript(*in, {a.max_frames});
-    if (!a.answers.empty()) {
-      reading = a.answers == "-" ? "standard input" : a.answers;
-      std::ifstream answers_file;
-      std::istream* answers = open_input(a.answers, answers_file);
-      if (answers == nullptr) return 1;
-      laplace::view::add_answers(*answers, run);
-    }
-  } catch (const laplace::view::TranscriptError& e) {
-    std::cerr << "laplace-view: " << reading << ": line " << e.line() << ": " << e.reason()
-              << "\nlaplace-view: no page written\n";
+  std::vector<std::string> inputs = {a.input};
+  if (!a.answers.empty()) inputs.push_back(a.answers);
+  if (const std::string refused = laplace::view::refuse_same_file(a.output, inputs); !refused.empty()) {
+    std::cerr << "laplace-view: " << refused << "\n";
     return 1;
   }
 
-  const std::string page = laplace::view::render_page(run, {display_name(a.input)});
-  const std::string failure = laplace::view::write_whole_file(a.output, page);
-  if (!failure.empty()) {
+  using namespace laplace::view;
+  const bool every_layer = a.format == Format::csv && !a.frames_given;
+  // Standard input has no name in the model, as in the browser.
+  RunReader reader({a.max_frames, a.input == "-" ? std::string() : display_name(a.input)});
+  std::string csv = CSV_HEADER;
+  if (every_layer)
+    reader.on_layer([&csv](const Pass& pass, std::int64_t layer, const Interior& values) {
+      append_csv_rows(csv, pass.number, layer, values);
+    });
+  if (!a.answers.empty()) {
+    std::string answers;
+    if (const std::string why = read_input(a.answers, [&](std::string_view piece) { answers.append(piece); });
+        !why.empty()) {
+      std::cerr << "laplace-view: " << why << "\n";
+      return 1;
+    }
+    reader.answers_file(answers);
+  }
+  if (const std::string why = read_input(a.input, [&](std::string_view piece) { reader.feed(piece); }); !why.empty()) {
+    std::cerr << "laplace-view: " << why << "\n";
+    return 1;
+  }
+  reader.end();
+  const RunModel model = reader.model();
+  if (model.error) {
+    const std::string& name = model.error->in_answers ? a.answers : a.input;
+    std::cerr << "laplace-view: " << (name == "-" ? "standard input" : name) << ": line " << model.error->line << ": "
+              << model.error->reason << "\nlaplace-view: nothing written\n";
+    return 1;
+  }
+
+  std::string content;
+  const std::string producer = "laplace-view " LAPLACE_VERSION;
+  switch (a.format) {
+    case Format::page: {
+      std::string why;
+      content = render_page(model_json(model, producer), exports_json(model_csv(model), model_svg(model, {}, why)),
+                            display_name(a.input));
+      break;
+    }
+    case Format::json: content = model_json(model, producer); break;
+    case Format::csv:
+      if (every_layer) {
+        // The layer the transcript ends in, as far as it is printed.
+        if (!model.passes.empty() && model.passes.back().last_layer_points < INTERIOR_POINTS) {
+          const Pass& p = model.passes.back();
+          append_csv_rows(csv, p.number, p.last_layer, p.frames.back().interior, p.last_layer_points);
+        }
+        content = std::move(csv);
+      } else {
+        content = model_csv(model);
+      }
+      break;
+    case Format::svg: {
+      std::string why;
+      content = model_svg(model, a.svg, why);
+      if (content.empty()) {
+        std::cerr << "laplace-view: " << why << "\nlaplace-view: nothing written\n";
+        return 1;
+      }
+      break;
+    }
+  }
+  if (const std::string failure = write_whole_file(a.output, content); !failure.empty()) {
     std::cerr << "laplace-view: " << failure << "\n";
     return 1;
   }

@@ -1,6 +1,7 @@
-// Windows's way of writing the page all at once: a new file beside the
-// target, moved over it only when every byte is written. Bytes go out as
-// they are (no newline translation), to a file or to standard output.
+// Windows's way of writing an output all at once: a new file beside the
+// target, moved over it only when every byte is written; a device (NUL, a
+// console, a pipe) is written in place. Bytes go out as they are (no newline
+// translation), to a file or to standard output.
 #include "viewer/output_file.h"
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <io.h>
 
 #include <string>
+#include <vector>
 
 namespace laplace::view {
 namespace {
@@ -53,6 +55,19 @@ std::string write_whole_file(const std::string& path, std::string_view content) 
     }
     return {};
   }
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return failed("cannot write", path, ERROR_DIRECTORY);
+  if (HANDLE existing = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      existing != INVALID_HANDLE_VALUE) {
+    if (::GetFileType(existing) != FILE_TYPE_DISK) {
+      DWORD error = write_all(existing, content) ? 0 : ::GetLastError();
+      if (!::CloseHandle(existing) && error == 0) error = ::GetLastError();
+      return error == 0 ? std::string() : failed("cannot write", path, error);
+    }
+    ::CloseHandle(existing);
+  }
   const std::size_t slash = path.find_last_of("/\\");
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) return path + ": not a file name";
@@ -75,6 +90,28 @@ std::string write_whole_file(const std::string& path, std::string_view content) 
   if (error != 0) {
     ::DeleteFileA(temp.c_str());
     return failed("cannot write", path, error);
+  }
+  return {};
+}
+
+std::string refuse_same_file(const std::string& output, const std::vector<std::string>& inputs) {
+  if (output == "-") return {};
+  const auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    HANDLE h = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const bool ok = ::GetFileInformationByHandle(h, &info) != 0;
+    ::CloseHandle(h);
+    return ok;
+  };
+  BY_HANDLE_FILE_INFORMATION out;
+  if (!identity(output, out)) return {};
+  for (const std::string& input : inputs) {
+    BY_HANDLE_FILE_INFORMATION in;
+    if (input == "-" || !identity(input, in)) continue;
+    if (in.dwVolumeSerialNumber == out.dwVolumeSerialNumber && in.nFileIndexHigh == out.nFileIndexHigh &&
+        in.nFileIndexLow == out.nFileIndexLow)
+      return output + ": is the same file as the input " + input + "; nothing written";
   }
   return {};
 }

@@ -1,5 +1,5 @@
-// laplace-view as a command: what it writes, and that a transcript it
-// cannot read leaves no page behind.
+// laplace-view as a command: what it writes, its options, and that a
+// transcript it cannot read leaves no output behind.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,7 +31,8 @@ TEST(Command, StandardInputToStandardOutput) {
     const Outcome o = run({view_program(), args[0]}, run_laplace(WORKED_EXAMPLE));
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out.rfind("<!DOCTYPE html>", 0), 0u);
-    EXPECT_NE(o.out.find("\"source\":\"standard input\""), std::string::npos);
+    EXPECT_NE(o.out.find("<title>laplace-view: standard input</title>"), std::string::npos);
+    EXPECT_NE(o.out.find("\"source\":\"\""), std::string::npos);
   }
 }
 
@@ -44,7 +45,7 @@ TEST(Command, ThePageNamedEveryWay) {
   const Outcome to_stdout = run({view_program(), t});
   ASSERT_EQ(to_stdout.status, 0) << to_stdout.err;
   const std::vector<std::vector<std::string>> forms = {
-      {t, p}, {"-o", p, t}, {t, "-o" + p}, {"--output=" + p, t}, {t, "--output", p}, {"--frames", "50", t, p},
+      {t, p}, {"-o", p, t}, {t, "-o" + p}, {"--output=" + p, t}, {t, "--output", p},
   };
   for (const auto& form : forms) {
     SCOPED_TRACE(form[0] + " " + form[1]);
@@ -63,9 +64,10 @@ TEST(Command, AnswersAddTheTypedValuesToThePage) {
   write_file(dir.file("run.txt"), run_laplace(WORKED_EXAMPLE));
   const Outcome o = run({view_program(), "--answers", dir.file("answers.txt"), dir.file("run.txt")});
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_NE(o.out.find(R"("answers":{"dx":"1","dy":"1","lower":"0","right":"0","left":"0","upper":"100","count":"3","line":8})"),
+  EXPECT_NE(o.out.find(R"("settings":{"dx":1.0,"dy":1.0,"lower":0,"right":0,"left":0,"upper":100,"count":3})"),
             std::string::npos);
-  EXPECT_NE(o.out.find(R"("answers":{"dx":"0.5","dy":"0.5")"), std::string::npos);
+  EXPECT_NE(o.out.find(R"("settings":{"dx":0.5,"dy":0.5,"lower":0,"right":0,"left":0,"upper":100,"count":3})"),
+            std::string::npos);
 
   write_file(dir.file("wrong.txt"), "1 1\n0\n0\n0\n100\nY\nY\n3\nB\n2\nD\n");
   const Outcome wrong = run({view_program(), "--answers=" + dir.file("wrong.txt"), dir.file("run.txt")});
@@ -86,10 +88,10 @@ TEST(Command, TranscriptsAsUsersHaveThem) {
     const char* says;
   };
   const std::vector<Case> cases = {
-      {"LF line ends", lf, "The run ends at the menu"},
+      {"LF line ends", lf, R"("ending":{"kind":"normal","at":"menu")"},
       {"with its error report", run_laplace_captured("1 1\n0\n0\n0\n100\nY\nY\n3\n", 1),
        R"("report":{"line":)"},
-      {"cut inside a line", crlf.substr(0, crlf.size() / 2), "cut short inside line"},
+      {"cut inside a line", crlf.substr(0, crlf.size() / 2), R"("kind":"cut")"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,10 +133,15 @@ TEST(Command, Usage) {
       {{"-h"}, 0, "Usage: laplace-view"},
       {{"--version"}, 0, "laplace-view 1."},
       {{}, 2, "give the transcript"},
-      {{"a", "b", "c"}, 2, "give one transcript and at most one page"},
-      {{"a", "b", "-o", "c"}, 2, "give one transcript and at most one page"},
-      {{"--frames=1", "a", "b"}, 2, "--frames needs"},
+      {{"a", "b", "c"}, 2, "give one transcript and at most one output"},
+      {{"a", "b", "-o", "c"}, 2, "give one transcript and at most one output"},
+      {{"--frames=1", "a", "b"}, 2, "--frames needs a whole number from 2 to 999999999, not \"1\""},
       {{"--frames=x", "a", "b"}, 2, "--frames needs"},
+      {{"--frames=1234567890", "a", "b"}, 2, "--frames 1234567890 is too large: at most 999999999"},
+      {{"--csv", "--json", "a"}, 2, "at most one of --csv, --json and --svg"},
+      {{"--layer=3", "a"}, 2, "--pass and --layer choose what --svg shows"},
+      {{"--svg", "--pass=0", "a"}, 2, "--pass needs a pass number"},
+      {{dir.path(), dir.file("page.html")}, 1, ": Is a directory"},
       {{"a", "--frames"}, 2, "option --frames needs a value"},
       {{"a", "-o"}, 2, "option -o needs a value"},
       {{"--colour", "a", "b"}, 2, "unknown option --colour"},
@@ -158,8 +165,7 @@ TEST(Command, FramesOption) {
   ASSERT_EQ(o.status, 0) << o.err;
   const std::string page = read_file(dir.file("page.html"));
   // 40 layers in at most 8 frames: layer 1, every 8th after it, the last.
-  EXPECT_NE(page.find("\"frameLayers\":[1,9,17,25,33,40]"), std::string::npos);
-  EXPECT_NE(page.find("Frames thinned"), std::string::npos);
+  EXPECT_NE(page.find(R"("frames":{"stride":8,"layers":[1,9,17,25,33,40])"), std::string::npos);
 }
 
 }  // namespace

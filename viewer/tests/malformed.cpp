@@ -83,7 +83,7 @@ std::vector<Malformed> malformed_transcripts() {
   changed("integer with a leading zero", line_no(record), "columns 1-11 (the layer) do not hold an integer",
           [&](Lines& l) { l[record].replace(9, 2, "02"); });
   changed("closing record that does not repeat the boundary", line_no(closing),
-          "the closing record's left value is 1.000000E+00",
+          "the closing record's third value is 1.000000E+00",
           [&](Lines& l) { l[closing].replace(l[closing].size() - 12, 12, "1.000000E+00"); });
   changed("prompts out of order", 4, "expected \"What is the Lower Boundary Value\"",
           [&](Lines& l) { std::swap(l[3], l[4]); });

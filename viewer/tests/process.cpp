@@ -14,6 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "solver/dialogue_shape.h"
+#include "solver/dialogue_texts.h"
+
 namespace laplace::view::testing {
 namespace {
 
@@ -101,6 +104,71 @@ std::string run_laplace_captured(const std::string& answers, int status) {
   if (o.status != status)
     throw std::runtime_error("laplace ended with status " + std::to_string(o.status) + ": " + o.out);
   return o.out;
+}
+
+std::string run_laplace_at_terminal(const std::string& answers) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) fail("posix_openpt");
+  const std::string slave = ::ptsname(master);
+  const pid_t pid = ::fork();
+  if (pid < 0) fail("fork");
+  if (pid == 0) {
+    ::setsid();
+    const int fd = ::open(slave.c_str(), O_RDWR);  // becomes the controlling terminal
+    if (fd < 0) ::_exit(126);
+    ::dup2(fd, 0);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    if (fd > 2) ::close(fd);
+    ::close(master);
+    const std::string program = laplace_program();
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // The records after which the program reads an answer, as the terminal
+  // shows them once the read has begun.
+  std::vector<std::string> waits;
+  for (const std::string_view prompt : {std::string_view(solver::texts::SPACING_PROMPT),
+                                        std::string_view(solver::texts::CONTINUE_PROMPT),
+                                        std::string_view(solver::texts::COUNT_PROMPT),
+                                        std::string_view(solver::texts::MENU.back()),
+                                        std::string_view(solver::texts::NEW_COUNT_PROMPT)})
+    waits.push_back(std::string(prompt) + "\r\r\n");
+  for (const auto& q : solver::shape::BOUNDARY_ORDER) waits.push_back(std::string(q.prompt) + "\r\r\n");
+
+  std::vector<std::string> lines;
+  std::istringstream in(answers);
+  for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+  std::string out;
+  std::size_t typed = 0;
+  const auto waiting_for = [&] {
+    std::size_t n = 0;
+    for (const std::string& w : waits)
+      for (std::size_t at = out.find(w); at != std::string::npos; at = out.find(w, at + 1)) ++n;
+    return n;
+  };
+  for (int idle = 0; idle < 600;) {
+    pollfd p{master, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 100);
+    if (ready > 0) {
+      char buffer[4096];
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n <= 0) break;  // the program has ended: its terminal is gone
+      out.append(buffer, static_cast<std::size_t>(n));
+      idle = 0;
+      continue;
+    }
+    ++idle;
+    if (typed < lines.size() && waiting_for() > typed) {
+      if (::write(master, lines[typed].data(), lines[typed].size()) < 0) fail("write to the terminal");
+      ++typed;
+    }
+  }
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(master);
+  return out;
 }
 
 std::string read_file(const std::string& path) {

@@ -28,6 +28,12 @@ std::string run_laplace(const std::string& answers);
 // end with `status`.
 std::string run_laplace_captured(const std::string& answers, int status);
 
+// Runs laplace on a real pseudo-terminal, typing each line of `answers`
+// once the program waits for it, and returns everything the terminal
+// showed: the program's lines (CR CR LF, as the terminal turns the
+// program's CR LF into it), each typed line's echo (CR LF) and any report.
+std::string run_laplace_at_terminal(const std::string& answers);
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
 bool file_exists(const std::string& path);

@@ -1,0 +1,259 @@
+#include "viewer/model_json.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "viewer/steady_state.h"
+#include "viewer/thinning.h"
+
+namespace laplace::view {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+template <class T>
+Json optional_number(const std::optional<T>& v) {
+  if (!v) return nullptr;
+  if constexpr (std::is_floating_point_v<T>) return number(*v);
+  else return *v;
+}
+
+template <std::size_t N>
+Json readings(const std::array<Reading, N>& r) {
+  Json texts = Json::array(), values = Json::array();
+  for (const Reading& x : r) {
+    texts.push_back(x.text);
+    values.push_back(x.text.empty() ? Json(nullptr) : number(x.value));
+  }
+  return Json{{"texts", texts}, {"values", values}};
+}
+
+Json points(std::span<const Point> order) {
+  Json out = Json::array();
+  for (const Point p : order) out.push_back(Json::array({p.column, p.row}));
+  return out;
+}
+
+const char* kind_name(PassKind kind) {
+  switch (kind) {
+    case PassKind::first: return "first";
+    case PassKind::new_spacing: return "newSpacing";
+    case PassKind::new_count: return "newCount";
+  }
+  return "first";
+}
+
+const char* question_name(QuestionKind kind) {
+  switch (kind) {
+    case QuestionKind::spacings: return "spacings";
+    case QuestionKind::lower: return "lower";
+    case QuestionKind::right: return "right";
+    case QuestionKind::left: return "left";
+    case QuestionKind::upper: return "upper";
+    case QuestionKind::confirm: return "confirm";
+    case QuestionKind::count: return "count";
+    case QuestionKind::menu: return "menu";
+    case QuestionKind::new_count: return "newCount";
+  }
+  return "";
+}
+
+Json outcome_name(Outcome o) {
+  switch (o) {
+    case Outcome::none: return nullptr;
+    case Outcome::go_on: return "continue";
+    case Outcome::end: return "end";
+    case Outcome::new_spacing: return "newSpacing";
+    case Outcome::new_count: return "newCount";
+    case Outcome::start_over: return "startOver";
+  }
+  return nullptr;
+}
+
+const char* steady_name(SteadyStatus s) {
+  switch (s) {
+    case SteadyStatus::no_settings: return "noSettings";
+    case SteadyStatus::no_solution: return "noSolution";
+    case SteadyStatus::solved: return "solved";
+  }
+  return "noSettings";
+}
+
+const char* ending_kind_name(EndingKind k) {
+  switch (k) {
+    case EndingKind::normal: return "normal";
+    case EndingKind::report: return "report";
+    case EndingKind::stopped: return "stopped";
+    case EndingKind::cut: return "cut";
+  }
+  return "cut";
+}
+
+const char* ending_at_name(EndingAt a) {
+  switch (a) {
+    case EndingAt::start: return "start";
+    case EndingAt::setup: return "setup";
+    case EndingAt::question: return "question";
+    case EndingAt::layer: return "layer";
+    case EndingAt::between_layers: return "betweenLayers";
+    case EndingAt::closing: return "closing";
+    case EndingAt::menu: return "menu";
+  }
+  return "start";
+}
+
+const char* source_name(AnswerSource s) {
+  switch (s) {
+    case AnswerSource::none: return "none";
+    case AnswerSource::echo: return "echo";
+    case AnswerSource::file: return "file";
+    case AnswerSource::typed: return "typed";
+  }
+  return "none";
+}
+
+// One line of JSON and a LF. "<", ">" and "&" only ever occur inside its
+// strings, where their escapes mean the same: the bytes can then stand
+// inside an HTML page's script element.
+std::string html_safe(const Json& j) {
+  std::string out;
+  for (const char c : j.dump(-1, ' ', false, Json::error_handler_t::replace)) {
+    if (c == '<') out += "\\u003c";
+    else if (c == '>') out += "\\u003e";
+    else if (c == '&') out += "\\u0026";
+    else out += c;
+  }
+  out += '\n';
+  return out;
+}
+
+Json pass_json(const Pass& p) {
+  Json frames = {{"stride", p.stride}};
+  Json layers = Json::array(), counts = Json::array(), texts = Json::array(), values = Json::array(),
+       changes = Json::array(), distances = Json::array();
+  for (const Frame& f : p.frames) {
+    layers.push_back(f.layer);
+    counts.push_back(f.points);
+    const Json r = readings(f.interior);
+    texts.push_back(r["texts"]);
+    values.push_back(r["values"]);
+    changes.push_back(optional_number(f.change));
+    distances.push_back(f.points == INTERIOR_POINTS ? number(distance(f.interior, p.steady)) : Json(nullptr));
+  }
+  frames["layers"] = layers;
+  frames["points"] = counts;
+  frames["texts"] = texts;
+  frames["values"] = values;
+  frames["changes"] = changes;
+  frames["distances"] = distances;
+
+  Json plot_layers = Json::array(), plot_changes = Json::array(), plot_distances = Json::array();
+  for (const PlotPoint& q : p.plot) {
+    plot_layers.push_back(q.layer);
+    plot_changes.push_back(number(q.change));
+    plot_distances.push_back(number(q.distance));
+  }
+  const Settings& s = p.settings;
+  Json steady_values = nullptr;
+  if (p.steady.status == SteadyStatus::solved) {
+    steady_values = Json::array();
+    for (const double v : p.steady.values) steady_values.push_back(v);
+  }
+  return Json{
+      {"number", p.number},
+      {"setup", p.setup},
+      {"kind", kind_name(p.kind)},
+      {"firstLine", p.first_line},
+      {"lastLine", p.last_line},
+      {"settings",
+       {{"dx", optional_number(s.dx)},
+        {"dy", optional_number(s.dy)},
+        {"lower", optional_number(s.lower)},
+        {"right", optional_number(s.right)},
+        {"left", optional_number(s.left)},
+        {"upper", optional_number(s.upper)},
+        {"count", optional_number(s.count)}}},
+      {"start", readings(p.start)},
+      {"lastLayer", p.last_layer},
+      {"lastLayerPoints", p.last_layer_points},
+      {"closed", p.closed},
+      {"closing", p.closing ? readings(*p.closing) : Json(nullptr)},
+      {"frames", frames},
+      {"changes", {{"count", p.change_count}, {"last", optional_number(p.last_change)}, {"nonFinite", p.non_finite_changes}}},
+      {"plot", {{"layers", plot_layers}, {"changes", plot_changes}, {"distances", plot_distances}, {"thinned", p.plot_thinned}}},
+      {"steady", {{"computedBy", "laplace-view"}, {"status", steady_name(p.steady.status)}, {"values", steady_values}}},
+  };
+}
+
+Json question_json(const Question& q) {
+  Json answer = nullptr;
+  if (q.answer) {
+    const Answer& a = *q.answer;
+    Json values = Json::array();
+    if (a.numbers.empty()) values.push_back(std::string(1, a.letter));
+    for (const double v : a.numbers) values.push_back(number(v));
+    answer = Json{{"typed", a.typed}, {"values", values}, {"firstLine", a.first_line}, {"lastLine", a.last_line},
+                  {"refused", a.refused}};
+  }
+  return Json{{"kind", question_name(q.kind)}, {"line", q.line},    {"answered", q.answered},
+              {"outcome", outcome_name(q.outcome)}, {"pass", q.pass}, {"answer", answer}};
+}
+
+Json ending_json(const Ending& e) {
+  Json report = nullptr;
+  if (e.report) report = Json{{"line", e.report->line}, {"heading", e.report->heading}, {"message", e.report->message}};
+  return Json{{"kind", ending_kind_name(e.kind)},
+              {"at", ending_at_name(e.at)},
+              {"line", e.line},
+              {"question", optional_number(e.question)},
+              {"pass", optional_number(e.pass)},
+              {"layer", optional_number(e.layer)},
+              {"points", optional_number(e.points)},
+              {"cutInside", optional_number(e.cut_inside)},
+              {"report", report}};
+}
+
+}  // namespace
+
+std::string model_json(const RunModel& m, const std::string& producer) {
+  Json passes = Json::array(), questions = Json::array();
+  for (const Pass& p : m.passes) passes.push_back(pass_json(p));
+  for (const Question& q : m.questions) questions.push_back(question_json(q));
+  Json error = nullptr;
+  if (m.error)
+    error = Json{{"line", m.error->line}, {"reason", m.error->reason},
+                 {"input", m.error->in_answers ? "answers" : "transcript"}};
+  const Json j = {
+      {"format", "laplace-run-model"},
+      {"version", MODEL_VERSION},
+      {"producer", producer},
+      {"source", m.source},
+      {"finished", m.finished},
+      {"grid",
+       {{"columns", GRID_COLUMNS},
+        {"rows", GRID_ROWS},
+        {"maxLayers", solver::MAX_LAYERS},
+        {"interior", points(INTERIOR_ORDER)},
+        {"edges", points(EDGE_ORDER)}}},
+      {"rules", {{"maxFrames", m.max_frames}, {"exactChanges", EXACT_CHANGES}, {"maxStretches", MAX_STRETCHES}}},
+      {"input",
+       {{"lines", m.lines},
+        {"lineEnds", {{"lf", m.line_ends.lf}, {"crlf", m.line_ends.crlf}, {"crcrlf", m.line_ends.crcrlf}}},
+        {"answers", source_name(m.answers)}}},
+      {"setups", m.setups},
+      {"lastSetup", readings(m.last_setup)},
+      {"passes", passes},
+      {"questions", questions},
+      {"ending", ending_json(m.ending)},
+      {"error", error},
+  };
+  return html_safe(j);
+}
+
+std::string exports_json(const std::string& csv, const std::string& svg) {
+  return html_safe(Json{{"csv", csv}, {"svg", svg}});
+}
+
+}  // namespace laplace::view

@@ -1,0 +1,20 @@
+// The run model as JSON: the data of `laplace-view --json`, of the page, and
+// of the browser's reader. Its fields are documented in laplace-view(1).
+#pragma once
+
+#include <string>
+
+#include "viewer/run_model.h"
+
+namespace laplace::view {
+
+inline constexpr int MODEL_VERSION = 1;
+
+// The whole model: one line of JSON and a LF, "<", ">" and "&" escaped, so
+// that the same bytes can stand in an HTML page's script element.
+std::string model_json(const RunModel& model, const std::string& producer);
+
+// {"csv": csv, "svg": svg} in the same form: the page's downloads.
+std::string exports_json(const std::string& csv, const std::string& svg);
+
+}  // namespace laplace::view

@@ -1,0 +1,170 @@
+// The numbers out: CSV rows, the JSON model, the SVG picture, and the steady
+// state that laplace-view adds, checked against the transcript itself and
+// against an independent solution.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "viewer/steady_state.h"
+#include "viewer/tests/process.h"
+
+namespace laplace::view::testing {
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::string last_field(const std::string& line, char separator) {
+  std::string field = line.substr(line.find_last_of(separator) + 1);
+  return field;
+}
+
+const char* const THREE_PASSES = "1 1\n0\n0\n0\n100\nY\nY\n3\nA\n2 0.5\nB\n6\nD\n";
+
+TEST(Exports, CsvHasFifteenRowsPerLayerAndTheTranscriptsLastValues) {
+  ScratchDir dir;
+  const std::string transcript = run_laplace(THREE_PASSES);
+  write_file(dir.file("run.txt"), transcript);
+  const Outcome o = run({view_program(), "--csv", dir.file("run.txt")});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::vector<std::string> rows = lines_of(o.out);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], "pass,layer,column,row,value");
+  EXPECT_EQ(o.out.find('\r'), std::string::npos);
+
+  // Rows per (pass, layer): 15 each; passes of 3, 3 and 6 layers.
+  std::map<std::string, int> per_layer;
+  for (std::size_t k = 1; k < rows.size(); ++k) ++per_layer[rows[k].substr(0, rows[k].find(',', rows[k].find(',') + 1))];
+  EXPECT_EQ(per_layer.size(), 3u + 3u + 6u);
+  for (const auto& [layer, count] : per_layer) EXPECT_EQ(count, 15) << layer;
+
+  // The last 15 rows hold the transcript's last 15 layer records, as printed.
+  std::vector<std::string> records;
+  for (const std::string& line : lines_of(transcript))
+    if (line.size() == 51) records.push_back(line);
+  ASSERT_GE(records.size(), 15u);
+  for (std::size_t k = 0; k < 15; ++k) {
+    const std::string& record = records[records.size() - 15 + k];
+    std::string value = record.substr(36);
+    value.erase(0, value.find_first_not_of(' '));
+    const std::string& row = rows[rows.size() - 15 + k];
+    EXPECT_EQ(last_field(row, ','), value);
+    EXPECT_EQ(row.rfind("3,6,", 0), 0u) << row;
+  }
+
+  // --frames thins the CSV as it thins the frames.
+  const Outcome thin = run({view_program(), "--csv", "--frames=2", dir.file("run.txt")});
+  ASSERT_EQ(thin.status, 0) << thin.err;
+  EXPECT_EQ(lines_of(thin.out).size(), 1u + 3 * 2 * 15);
+}
+
+TEST(Exports, JsonCarriesItsVersionAndTheModel) {
+  const Outcome o = run({view_program(), "--json", "-"}, run_laplace(THREE_PASSES));
+  ASSERT_EQ(o.status, 0) << o.err;
+  ASSERT_EQ(o.out.back(), '\n');
+  const auto j = nlohmann::json::parse(o.out);
+  EXPECT_EQ(j["format"], "laplace-run-model");
+  EXPECT_EQ(j["version"], 1);
+  EXPECT_EQ(j["source"], "");  // standard input has no name
+  EXPECT_EQ(j["grid"]["columns"], 7);
+  EXPECT_EQ(j["grid"]["rows"], 5);
+  EXPECT_EQ(j["grid"]["interior"].size(), 15u);
+  EXPECT_EQ(j["passes"].size(), 3u);
+  EXPECT_EQ(j["passes"][1]["kind"], "newSpacing");
+  EXPECT_EQ(j["passes"][2]["kind"], "newCount");
+  EXPECT_EQ(j["passes"][0]["frames"]["texts"][1][0], "12.500000");  // layer 2 at column 2, row 2
+  EXPECT_EQ(j["passes"][0]["frames"]["values"][2][7], 28.125);      // layer 3 at column 4, row 3
+  EXPECT_EQ(j["passes"][0]["steady"]["computedBy"], "laplace-view");
+  EXPECT_EQ(j["ending"]["kind"], "normal");
+  EXPECT_EQ(j["ending"]["at"], "menu");
+  EXPECT_TRUE(j["error"].is_null());
+}
+
+// The grid's steady state against Gauss-Seidel iteration to convergence
+// (data/steady_state.py, its output committed beside it).
+TEST(Exports, SteadyStateMatchesAnIndependentSolution) {
+  std::ifstream in(LAPLACE_VIEW_TEST_DATA "/steady-state.txt");
+  ASSERT_TRUE(in);
+  int cases = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    Settings s;
+    float dx = 0, dy = 0;
+    std::int32_t lower = 0, right = 0, left = 0, upper = 0;
+    fields >> dx >> dy >> lower >> right >> left >> upper;
+    s.dx = dx;
+    s.dy = dy;
+    s.lower = lower;
+    s.right = right;
+    s.left = left;
+    s.upper = upper;
+    const SteadyState steady = steady_state(s);
+    ASSERT_EQ(steady.status, SteadyStatus::solved);
+    for (std::size_t k = 0; k < 15; ++k) {
+      double expected = 0;
+      fields >> expected;
+      EXPECT_NEAR(steady.values[k], expected, 1e-9) << line << " point " << k;
+    }
+    ++cases;
+  }
+  EXPECT_EQ(cases, 3);
+
+  // The same for the run: the model's steady state of the 0 0 0 100 grid,
+  // and each layer's distance from it shrinking.
+  ScratchDir dir;
+  write_file(dir.file("answers.txt"), "1 1\n0\n0\n0\n100\nY\nY\n40\nD\n");
+  write_file(dir.file("run.txt"), run_laplace(read_file(dir.file("answers.txt"))));
+  const Outcome o = run({view_program(), "--json", "--answers", dir.file("answers.txt"), dir.file("run.txt")});
+  ASSERT_EQ(o.status, 0) << o.err;
+  const auto pass = nlohmann::json::parse(o.out)["passes"][0];
+  EXPECT_EQ(pass["steady"]["status"], "solved");
+  EXPECT_NEAR(pass["steady"]["values"][7].get<double>(), 37.481590574374081, 1e-9);
+  const auto& distances = pass["plot"]["distances"];
+  ASSERT_EQ(distances.size(), 39u);
+  for (std::size_t k = 1; k < distances.size(); ++k) EXPECT_LT(distances[k].get<double>(), distances[k - 1].get<double>());
+  EXPECT_LT(distances.back().get<double>(), 0.5);
+}
+
+TEST(Exports, SvgShowsTheChosenLayer) {
+  ScratchDir dir;
+  const std::string transcript = run_laplace(THREE_PASSES);
+  write_file(dir.file("run.txt"), transcript);
+  const Outcome last = run({view_program(), "--svg", dir.file("run.txt")});
+  ASSERT_EQ(last.status, 0) << last.err;
+  EXPECT_EQ(last.out.rfind("<?xml", 0), 0u);
+  EXPECT_TRUE(last.out.ends_with("</svg>\n"));
+  EXPECT_NE(last.out.find("Pass 3, layer 6 of run.txt"), std::string::npos);
+  EXPECT_NE(last.out.find("computed by laplace-view"), std::string::npos);
+  // Layer 2 of pass 1 holds the worked example's 12.5 at column 2, row 2.
+  const Outcome chosen = run({view_program(), "--svg", "--pass=1", "--layer=2", dir.file("run.txt")});
+  ASSERT_EQ(chosen.status, 0) << chosen.err;
+  EXPECT_NE(chosen.out.find("Pass 1, layer 2"), std::string::npos);
+  EXPECT_NE(chosen.out.find(">12.500000<"), std::string::npos);
+  EXPECT_NE(chosen.out.find(">43.750000<"), std::string::npos);
+
+  for (const auto& args : {std::vector<std::string>{"--pass=4"}, std::vector<std::string>{"--pass=1", "--layer=4"}}) {
+    std::vector<std::string> argv = {view_program(), "--svg"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(dir.file("run.txt"));
+    const Outcome o = run(argv);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find("nothing written"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace laplace::view::testing
