@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "viewer/steady_state.h"
 #include "viewer/thinning.h"

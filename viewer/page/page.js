@@ -188,10 +188,13 @@ var LaplaceView = (function () {
     var html = fact('Pass', passName(p)) +
       fact('Lines', group(p.firstLine) + '\u2013' + group(p.lastLine) + ' of ' + group(model.input.lines));
     var s = p.settings;
-    if (s) {
+    if (s && (known(s.dx) || known(s.lower) || known(s.count))) {
       html += fact('dx, dy', known(s.dx) ? real32(s.dx) + ', ' + real32(s.dy) : 'not known') +
         fact('Lower, right, left, upper', known(s.lower) ? [s.lower, s.right, s.left, s.upper].join(', ') : 'not known') +
         fact('Iterations asked for', known(s.count) ? group(s.count) : 'not known');
+    } else if (s) {
+      html += fact('Answers', 'not in the output; a terminal capture, or laplace-view --answers with the answers ' +
+                   'typed, gives dx, dy and the steady state');
     }
     html += fact('Layers', '1 to ' + group(p.lastLayer) + (p.lastLayerPoints < model.grid.interior.length ? ' (the last one in part)' : '')) +
       fact('Frames kept', group(p.frames.layers.length) + (p.frames.stride > 1 ? ' (every ' + ordinal(p.frames.stride) + ' layer)' : ' (all)')) +

@@ -238,9 +238,13 @@ TEST_F(Browser, TheGridIsTheOneTheModelDescribes) {
   int k = 0;
   for (int j = 5; j >= 2; --j)
     for (int i = 8; i >= 2; --i) EXPECT_EQ(shown.at({i, j}), "f2." + std::to_string(k++)) << i << "," << j;
-  for (int j = 1; j <= 6; ++j)
-    for (int i = 1; i <= 9; ++i)
-      if (i == 1 || i == 9 || j == 1 || j == 6) EXPECT_EQ(shown.at({i, j}), "e" + std::to_string((i - 1) + 9 * (j - 1)));
+  for (int j = 1; j <= 6; ++j) {
+    for (int i = 1; i <= 9; ++i) {
+      if (i == 1 || i == 9 || j == 1 || j == 6) {
+        EXPECT_EQ(shown.at({i, j}), "e" + std::to_string((i - 1) + 9 * (j - 1))) << i << "," << j;
+      }
+    }
+  }
 }
 
 TEST_F(Browser, TheWidestNumbersFitANarrowWindow) {
