@@ -60,7 +60,7 @@ var LaplaceView = (function () {
     return String(v);
   }
   function passName(p) {
-    if (p.setupOnly) return 'Set-up ' + p.setup + ', no sweeps';
+    if (p.setupOnly) return p.setup ? 'Set-up ' + p.setup + ', no sweeps' : 'Nothing printed yet';
     return 'Pass ' + p.number + ': set-up ' + p.setup + ', ' + KINDS[p.kind];
   }
   function shortName(p) {
@@ -209,8 +209,9 @@ var LaplaceView = (function () {
   function notes(p) {
     var out = [], interior = model.grid.interior.length;
     if (p.setupOnly) {
-      out.push('The output ends before the first sweeps: the grid shows layer 1 of set-up ' + p.setup +
-               ' as far as the output gives it.');
+      if (p.setup)
+        out.push((model.finished ? 'The output ends' : 'So far the output stops') + ' before the first sweeps: ' +
+                 'the grid shows layer 1 of set-up ' + p.setup + ' as far as the output gives it.');
       return out;
     }
     if (p.frames.stride > 1)

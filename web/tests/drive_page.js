@@ -169,6 +169,13 @@ async function typeSession(measured) {
   check(JSON.stringify(pane.echo) === JSON.stringify(lines.map((l) => l + '\n')),
         `the echoed answers are ${JSON.stringify(pane.echo)}`);
   compareGrid(await evaluate(GRID), expectedGrid(transcript));
+  // The answers are known from the echo: each pass's distance from the
+  // steady state is drawn beside its changes, and said to be laplace-view's.
+  const plot = await evaluate(`({ distances: document.querySelectorAll('#plot polyline.distance').length,
+    changes: document.querySelectorAll('#plot polyline.change').length,
+    key: document.getElementById('plot-key').textContent.replace(/\\s+/g, ' ') })`);
+  check(plot.distances > 0 && plot.changes > 0, `the plot draws ${plot.changes} change and ${plot.distances} distance lines`);
+  check(plot.key.includes('computed by laplace-view, not by the program'), `the plot's key says: ${plot.key}`);
   const layout = await evaluate(LAYOUT);
   measured.layout = layout;
   check(layout.scrollWidth <= width, `the page is ${layout.scrollWidth} px wide in a ${width} px window`);
