@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <vector>
 
@@ -54,8 +54,10 @@ constexpr std::array<const char*, 10> PALETTE = {"#440154", "#482878", "#3e4989"
 std::string num(double v, int digits = 6) {
   if (v == 0.0) return "0";
   char buffer[40];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, digits);
-  return std::string(buffer, r.ptr);
+  // snprintf, not to_chars: the C++ library of the WebAssembly build has no
+  // to_chars for reals.
+  const int n = std::snprintf(buffer, sizeof buffer, "%.*g", digits, v);
+  return std::string(buffer, static_cast<std::size_t>(std::max(n, 0)));
 }
 
 struct Shown {

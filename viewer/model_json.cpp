@@ -1,6 +1,7 @@
 #include "viewer/model_json.h"
 
 #include <cmath>
+#include <span>
 #include <nlohmann/json.hpp>
 #include <span>
 
@@ -194,7 +195,10 @@ Json question_json(const Question& q) {
     const Answer& a = *q.answer;
     Json values = Json::array();
     if (a.numbers.empty()) values.push_back(std::string(1, a.letter));
-    for (const double v : a.numbers) values.push_back(number(v));
+    for (const double v : a.numbers) {
+      if (q.kind == QuestionKind::spacings) values.push_back(number(v));
+      else values.push_back(static_cast<std::int64_t>(v));  // a 32-bit integer variable
+    }
     answer = Json{{"typed", a.typed}, {"values", values}, {"firstLine", a.first_line}, {"lastLine", a.last_line},
                   {"refused", a.refused}};
   }

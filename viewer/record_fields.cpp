@@ -1,7 +1,8 @@
 #include "viewer/record_fields.h"
 
 #include <array>
-#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <system_error>
 
@@ -104,9 +105,12 @@ std::optional<double> parse_real_text(std::string_view text) {
     }
     if (exponent_digits == 0 || k != text.size()) return std::nullopt;
   }
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(buffer.data(), buffer.data() + used, value);
-  if (error != std::errc{} || end != buffer.data() + used) return std::nullopt;
+  // strtod, not from_chars: the C++ library of the WebAssembly build has no
+  // from_chars for reals. No locale is ever set, so "." is the point.
+  buffer[used] = '\0';
+  char* end = nullptr;
+  const double value = std::strtod(buffer.data(), &end);
+  if (end != buffer.data() + used || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

@@ -17,6 +17,9 @@ using namespace solver::texts;
 namespace shape = solver::shape;
 
 constexpr std::string_view REPORT_START = "run-time error ";
+// Far longer than any record (80 characters) or typed line (a terminal
+// takes 4096): what is longer is not a transcript, however it goes on.
+constexpr std::size_t MAX_LINE = 65536;
 
 // A point record: its integers (the last `Integers` of layer, column, row),
 // then the value.
@@ -203,6 +206,8 @@ class RunReader::Impl {
       const std::size_t lf = bytes.find('\n');
       if (lf == std::string_view::npos) {
         pending_.append(bytes);
+        if (pending_.size() > MAX_LINE)
+          fail(number_ + 1, "a line of more than " + std::to_string(MAX_LINE) + " bytes, which no run of laplace writes");
         break;
       }
       pending_.append(bytes.substr(0, lf));

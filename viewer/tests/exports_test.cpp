@@ -101,17 +101,10 @@ TEST(Exports, SteadyStateMatchesAnIndependentSolution) {
   int cases = 0;
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
-    Settings s;
     float dx = 0, dy = 0;
     std::int32_t lower = 0, right = 0, left = 0, upper = 0;
     fields >> dx >> dy >> lower >> right >> left >> upper;
-    s.dx = dx;
-    s.dy = dy;
-    s.lower = lower;
-    s.right = right;
-    s.left = left;
-    s.upper = upper;
-    const SteadyState steady = steady_state(s);
+    const SteadyState steady = steady_state(Settings{dx, dy, lower, right, left, upper, {}});
     ASSERT_EQ(steady.status, SteadyStatus::solved);
     for (std::size_t k = 0; k < 15; ++k) {
       double expected = 0;

@@ -20,6 +20,7 @@
 #include "tests/support/fake_platform.h"
 #include "viewer/model_json.h"
 #include "viewer/run_reader.h"
+#include "viewer/run_reader_c.h"
 #include "viewer/tests/malformed.h"
 #include "viewer/tests/process.h"
 
@@ -244,7 +245,54 @@ TEST(Reader, EverySessionInEveryFormGivesTheProgramsOwnValues) {
     EXPECT_GT(capture.line_ends.crcrlf, 0);
     EXPECT_GT(capture.line_ends.crlf, 0);
     EXPECT_EQ(essentials(capture), essentials(file));
+
+    // The same capture with every line ending in CR LF, or in LF, as a
+    // console that echoes its input itself gives it.
+    std::string crlf = captured;
+    for (std::size_t at; (at = crlf.find("\r\r\n")) != std::string::npos;) crlf.erase(at, 1);
+    for (const std::string& form : {crlf, without_cr(captured)}) {
+      const RunModel echoed = read(form);
+      EXPECT_EQ(echoed.answers, AnswerSource::echo);
+      EXPECT_EQ(essentials(echoed), essentials(file));
+    }
   }
+}
+
+TEST(Reader, TheCInterfaceGivesTheCommandsBytes) {
+  const std::string answers = "1 1\n0\n0\n0\n100\nY\nY\n12\nA\n2 0.5\nD\n";
+  const std::string captured = testing::run_laplace_at_terminal(answers);
+  laplace_view_reader* r = laplace_view_reader_new(0);
+  ASSERT_NE(r, nullptr);
+  unsigned long revision = laplace_view_reader_revision(r);
+  for (std::size_t at = 0; at < captured.size(); at += 61) {
+    laplace_view_reader_feed(r, captured.data() + at, std::min<std::size_t>(61, captured.size() - at));
+    EXPECT_GT(laplace_view_reader_revision(r), revision);
+    revision = laplace_view_reader_revision(r);
+    const std::string live = laplace_view_reader_json(r);  // the model so far, while the run goes on
+    EXPECT_NE(live.find("\"finished\":false"), std::string::npos);
+    EXPECT_NE(live.find("\"error\":null"), std::string::npos);
+  }
+  laplace_view_reader_end(r);
+  const std::string json = laplace_view_reader_json(r);
+  const std::string csv = laplace_view_reader_export(r, "csv", 0, 0);
+  const std::string svg = laplace_view_reader_export(r, "svg", 1, 12);
+  EXPECT_EQ(laplace_view_reader_export(r, "svg", 1, 13), nullptr);
+  EXPECT_EQ(laplace_view_reader_export(r, "pdf", 0, 0), nullptr);
+  EXPECT_EQ(std::string(laplace_view_reader_export(r, "json", 0, 0)), json);
+  laplace_view_reader_free(r);
+
+  const auto command = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), testing::view_program());
+    args.push_back("-");
+    const testing::Outcome o = testing::run(args, captured);
+    EXPECT_EQ(o.status, 0) << o.err;
+    return o.out;
+  };
+  std::string from_command = command({"--json"});
+  EXPECT_EQ(from_command, json);
+  EXPECT_NE(json.find("\"answers\":\"echo\""), std::string::npos);
+  EXPECT_EQ(command({"--csv"}), csv);
+  EXPECT_EQ(command({"--svg", "--pass=1", "--layer=12"}), svg);
 }
 
 TEST(Reader, ThroughTheCommandAsAFile) {
@@ -439,6 +487,35 @@ TEST(Reader, MalformedTranscriptsNameTheLineAndTheReason) {
     EXPECT_EQ(m.error->line, c.line) << m.error->reason;
     EXPECT_NE(m.error->reason.find(c.reason), std::string::npos) << m.error->reason;
   }
+}
+
+TEST(Reader, DamagedTranscriptsAreRefusedWithALineOrReadWhole) {
+  // Every 5th byte of a short run and of its terminal capture, in turn,
+  // changed to a digit, a blank, a letter, a LF or a byte that is not text:
+  // each reading either names a line and a reason or holds every point of
+  // the layers it shows (under the sanitizers: and reads nothing amiss).
+  const std::string answers = "1 1\n0\n0\n0\n100\nY\nY\n3\nD\n";
+  for (const std::string& whole : {run_laplace(answers), testing::run_laplace_at_terminal(answers)}) {
+    const RunModel full = read(whole);
+    ASSERT_FALSE(full.error);
+    for (std::size_t at = 0; at < whole.size(); at += 5) {
+      std::string damaged = whole;
+      damaged[at] = "7 Q\n\x01"[at % 5 == 0 ? (at / 5) % 5 : 0];
+      const RunModel m = read(damaged);
+      if (m.error) {
+        EXPECT_GE(m.error->line, 1);
+        EXPECT_FALSE(m.error->reason.empty());
+        continue;
+      }
+      for (const Pass& p : m.passes)
+        for (const Frame& f : p.frames)
+          for (std::size_t q = 0; q < static_cast<std::size_t>(f.points); ++q)
+            EXPECT_FALSE(f.interior[q].text.empty()) << "byte " << at;
+    }
+  }
+  const RunModel endless = read(std::string(70000, 'x'));
+  ASSERT_TRUE(endless.error);
+  EXPECT_NE(endless.error->reason.find("a line of more than 65536 bytes"), std::string::npos);
 }
 
 TEST(Reader, LongPassIsThinnedButEveryChangePlottedWithinBounds) {
