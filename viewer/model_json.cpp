@@ -3,7 +3,6 @@
 #include <cmath>
 #include <span>
 #include <nlohmann/json.hpp>
-#include <span>
 
 #include "viewer/steady_state.h"
 #include "viewer/thinning.h"
