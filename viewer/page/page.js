@@ -1,19 +1,34 @@
 // The page's drawing: the grid of one layer, the facts of its pass and the
-// convergence plot of every pass, all from one run object (the data that
-// laplace-view embeds in the page). LaplaceView.create(run) draws it into
-// the page's elements; a caller that receives the run piece by piece (more
-// passes, more frames, more changes) calls refresh() after each piece.
+// convergence plot of every pass, all from one run model (laplace-view's
+// reader's JSON: the grid's size and point order, the frames kept, the
+// plotted points, the steady state and where the run ends). Nothing here
+// reads the program's output: the page only draws the model and says in
+// words what it holds.
+//
+// LaplaceView.create(model, host) draws into the page's elements. `host`
+// may give downloads(pass, layer) -> { csv, json, svg: each a function
+// returning the file's bytes (a Blob part), or null; svgPass, svgLayer,
+// svgResult: what the SVG shows }, and waiting() -> true while a live
+// program waits for an answer. A caller whose model grows calls
+// refresh(model, follow, host) after each change.
 var LaplaceView = (function () {
   'use strict';
 
-  var COLUMNS = 7, ROWS = 5;
   var PALETTE = ['#440154', '#482878', '#3e4989', '#31688e', '#26828e',
                  '#1f9e89', '#35b779', '#6ece58', '#b5de2b', '#fde725'];
   var SERIES = ['#2f5fb3', '#d1495b', '#2a9d8f', '#e9a23b', '#7b4fb3',
                 '#5c946e', '#c05299', '#4d5b6b'];
-  var KINDS = { first: 'first sweeps', A: 'new spacings (A)', B: 'new number of iterations (B)', setup: 'no sweeps' };
+  var KINDS = { first: 'first sweeps', newSpacing: 'new dx and dy (menu A)',
+                newCount: 'new number of iterations (menu B)' };
+  var QUESTIONS = {
+    spacings: 'the question for dx and dy', lower: 'the question for the lower boundary value',
+    right: 'the question for the right boundary value', left: 'the question for the left boundary value',
+    upper: 'the question for the upper boundary value', confirm: 'a continue prompt',
+    count: 'the question for the number of iterations', menu: 'the menu',
+    newCount: 'the question for the new number of iterations'
+  };
 
-  var data = null, passes = [];
+  var model = null, host = {}, passes = [], cells = null;
   var state = { pass: 0, frame: 0, timer: null };
 
   function el(id) { return document.getElementById(id); }
@@ -22,56 +37,71 @@ var LaplaceView = (function () {
       return { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' }[c];
     });
   }
+  function group(n) { return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ','); }
   function ordinal(n) {
     var tens = n % 100, ones = n % 10;
     var suffix = tens >= 11 && tens <= 13 ? 'th' : ones === 1 ? 'st' : ones === 2 ? 'nd' : ones === 3 ? 'rd' : 'th';
     return group(n) + suffix;
   }
-  function group(n) { return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ','); }
-  function number(text) {
-    if (text === '' || text === null || text === undefined) return null;
-    var v = Number(text);
-    return isFinite(v) ? v : NaN;
-  }
-  function passName(p) {
-    if (p.kind === 'setup') return 'Set-up ' + p.setup + ', ' + KINDS.setup;
-    return 'Pass ' + p.number + ': set-up ' + p.setup + ', ' + KINDS[p.kind];
-  }
-  function shortName(p) {
-    if (p.kind === 'setup') return passName(p);
-    return 'Pass ' + p.number + ' (set-up ' + p.setup + (p.kind === 'first' ? '' : ', ' + p.kind) + ')';
-  }
-  function formatChange(v) {
-    if (v === null || v === undefined) return '\u2013';
+  function plural(n, one, many) { return group(n) + ' ' + (n === 1 ? one : many); }
+  function known(v) { return v !== null && v !== undefined; }
+  function formatNumber(v) {
+    if (!known(v)) return '\u2013';
     if (v === 0) return '0';
     return v.toPrecision(4).replace(/e\+?/, 'E');
   }
+  // A 32-bit real in the fewest digits that give it back.
+  function real32(v) {
+    if (!known(v)) return 'not known';
+    for (var digits = 1; digits < 17; ++digits) {
+      var text = Number(v.toPrecision(digits));
+      if (Math.fround(text) === v) return String(text);
+    }
+    return String(v);
+  }
+  function passName(p) {
+    if (p.setupOnly) return p.setup ? 'Set-up ' + p.setup + ', no sweeps' : 'Nothing printed yet';
+    return 'Pass ' + p.number + ': set-up ' + p.setup + ', ' + KINDS[p.kind];
+  }
+  function shortName(p) {
+    if (p.setupOnly) return passName(p);
+    return 'Pass ' + p.number + ' (set-up ' + p.setup + (p.kind === 'first' ? '' : ', menu ' +
+           (p.kind === 'newSpacing' ? 'A' : 'B')) + ')';
+  }
 
-  // A run without sweeps shows its last set-up as far as the transcript
-  // gives it: layer 1 alone.
-  function setupOnly(run) {
-    var interior = [];
-    for (var j = 2; j < ROWS; ++j)
-      for (var i = 2; i < COLUMNS; ++i) interior.push(run.lastSetup[(i - 1) + COLUMNS * (j - 1)]);
+  // The interior's values of layer 1 of the last set-up, in the model's
+  // interior order, from a whole grid.
+  function interiorOf(reading) {
+    var columns = model.grid.columns;
+    return model.grid.interior.map(function (cr) { return reading.texts[(cr[0] - 1) + columns * (cr[1] - 1)]; });
+  }
+  function interiorValuesOf(reading) {
+    var columns = model.grid.columns;
+    return model.grid.interior.map(function (cr) { return reading.values[(cr[0] - 1) + columns * (cr[1] - 1)]; });
+  }
+
+  // A run without sweeps shows its last set-up as far as the output gives it.
+  function setupOnly() {
+    var texts = interiorOf(model.lastSetup);
+    var filled = texts.filter(function (t) { return t !== ''; }).length;
     return {
-      number: 0, setup: run.setups, kind: 'setup', firstLine: 1, lastLine: run.lines, lastLayer: 1,
-      partial: false, closed: false, stride: 1, start: run.lastSetup, frameLayers: [1], frameChanges: [null],
-      frames: [interior], changeLayers: [], changes: [], changeCount: 0, lastChange: null, answers: null,
-      notes: ['The transcript ends before the first sweeps: the grid shows layer 1 of set-up ' + run.setups +
-              ' as far as the transcript gives it.']
+      setupOnly: true, number: 0, setup: model.setups, kind: 'first', firstLine: 1, lastLine: model.input.lines,
+      settings: null, start: model.lastSetup, lastLayer: 1, lastLayerPoints: filled, closed: false,
+      frames: { stride: 1, layers: [1], points: [filled], texts: [texts], values: [interiorValuesOf(model.lastSetup)],
+                changes: [null], distances: [null] },
+      changes: { count: 0, last: null, nonFinite: 0 },
+      plot: { layers: [], changes: [], distances: [], thinned: false },
+      steady: { computedBy: 'laplace-view', status: 'noSettings', values: null }
     };
   }
 
-  // Value range of each pass, for its colours: every value it shows.
+  // The value range of each pass, for its colours: every value it shows.
   function measurePasses() {
     passes.forEach(function (p) {
       var lo = Infinity, hi = -Infinity;
-      function see(text) {
-        var v = number(text);
-        if (v !== null && isFinite(v)) { lo = Math.min(lo, v); hi = Math.max(hi, v); }
-      }
-      p.start.forEach(see);
-      p.frames.forEach(function (f) { f.forEach(see); });
+      function see(v) { if (known(v) && isFinite(v)) { lo = Math.min(lo, v); hi = Math.max(hi, v); } }
+      p.start.values.forEach(see);
+      p.frames.values.forEach(function (f) { f.forEach(see); });
       if (lo > hi) { lo = 0; hi = 1; }
       p.low = lo; p.high = hi;
     });
@@ -86,48 +116,58 @@ var LaplaceView = (function () {
   }
 
   // ---- the grid --------------------------------------------------------
+  // The table of the model's grid, upper row first; each cell knows where
+  // its value is: an index into the interior order, or into the whole grid
+  // for an edge.
   function buildGrid() {
+    var g = model.grid, columns = g.columns, rows = g.rows;
+    var interiorAt = {};
+    g.interior.forEach(function (cr, k) { interiorAt[cr[0] + ',' + cr[1]] = k; });
     var html = '';
-    for (var j = ROWS; j >= 1; --j) {
-      html += '<tr><th class="row">row ' + j + (j === ROWS ? ' upper' : j === 1 ? ' lower' : '') + '</th>';
-      for (var i = 1; i <= COLUMNS; ++i) {
-        var edge = i === 1 || i === COLUMNS || j === 1 || j === ROWS;
-        html += '<td class="cell ' + (edge ? 'edge' : 'interior') + '" data-col="' + i + '" data-row="' + j +
+    for (var j = rows; j >= 1; --j) {
+      html += '<tr><th class="row">row ' + j + (j === rows ? ' upper' : j === 1 ? ' lower' : '') + '</th>';
+      for (var i = 1; i <= columns; ++i) {
+        var k = interiorAt[i + ',' + j];
+        html += '<td class="cell ' + (k === undefined ? 'edge' : 'interior') + '" data-col="' + i + '" data-row="' + j +
                 '" title="column ' + i + ', row ' + j + '"></td>';
       }
       html += '</tr>';
     }
     html += '<tr><th></th>';
-    for (var c = 1; c <= COLUMNS; ++c) html += '<th>col ' + c + (c === 1 ? ' left' : c === COLUMNS ? ' right' : '') + '</th>';
+    for (var c = 1; c <= columns; ++c) html += '<th>col ' + c + (c === 1 ? ' left' : c === columns ? ' right' : '') + '</th>';
     html += '</tr>';
     el('grid').innerHTML = html;
+    cells = [];
+    var tds = el('grid').querySelectorAll('td.cell');
+    for (var q = 0; q < tds.length; ++q) {
+      var col = Number(tds[q].getAttribute('data-col')), row = Number(tds[q].getAttribute('data-row'));
+      var at = interiorAt[col + ',' + row];
+      cells.push({ td: tds[q], interior: at === undefined ? -1 : at, whole: (col - 1) + columns * (row - 1) });
+    }
     var bar = [];
     for (var s = 0; s <= 10; ++s) bar.push(colour(s / 10) + ' ' + (s * 10) + '%');
     el('scale-bar').style.background = 'linear-gradient(to right, ' + bar.join(', ') + ')';
   }
 
   function showGrid(p, f) {
-    var values = p.frames[f];
-    var cells = el('grid').querySelectorAll('td.cell');
+    var texts = p.frames.texts[f], values = p.frames.values[f];
     var span = p.high - p.low;
-    for (var q = 0; q < cells.length; ++q) {
-      var td = cells[q];
-      var i = Number(td.getAttribute('data-col')), j = Number(td.getAttribute('data-row'));
-      var interior = i > 1 && i < COLUMNS && j > 1 && j < ROWS;
-      var text = interior ? values[(i - 2) + 5 * (j - 2)] : p.start[(i - 1) + COLUMNS * (j - 1)];
-      var v = number(text);
-      td.classList.toggle('missing', v === null);
-      td.classList.toggle('special', v !== null && !isFinite(v));
-      if (v === null) {
+    cells.forEach(function (c) {
+      var text = c.interior >= 0 ? texts[c.interior] : p.start.texts[c.whole];
+      var v = c.interior >= 0 ? values[c.interior] : p.start.values[c.whole];
+      var td = c.td, missing = text === '' || text === undefined;
+      td.classList.toggle('missing', missing);
+      td.classList.toggle('special', !missing && !known(v));
+      if (missing) {
         td.textContent = '\u2014';
         td.style.backgroundColor = ''; td.style.color = '';
       } else {
         td.textContent = text;
         var t = span > 0 ? (v - p.low) / span : 0.5;
-        td.style.backgroundColor = isFinite(v) ? colour(t) : '';
-        td.style.color = isFinite(v) ? (t > 0.6 ? '#111' : '#fff') : '';
+        td.style.backgroundColor = known(v) ? colour(t) : '';
+        td.style.color = known(v) ? (t > 0.6 ? '#111' : '#fff') : '';
       }
-    }
+    });
     el('scale-low').textContent = String(p.low);
     el('scale-high').textContent = String(p.high);
   }
@@ -135,43 +175,118 @@ var LaplaceView = (function () {
   // ---- facts and notes ---------------------------------------------------
   function fact(name, value) { return '<dt>' + esc(name) + '</dt><dd>' + esc(value) + '</dd>'; }
 
-  function showDetails(p, f) {
-    var layer = p.frameLayers[f];
-    var html = fact('Pass', passName(p)) +
-      fact('Lines', group(p.firstLine) + '\u2013' + group(p.lastLine) + ' of ' + group(data.lines)) +
-      fact('Lower edge', p.start[1]) +
-      fact('Right edge', p.start[COLUMNS + 6]) +
-      fact('Left edge', p.start[COLUMNS]) +
-      fact('Upper edge', p.start[COLUMNS * 4 + 1]) +
-      fact('Start value', p.start[COLUMNS + 1]) +
-      fact('Layers', '1 to ' + group(p.lastLayer) + (p.partial ? ' (the last one in part)' : '')) +
-      fact('Frames kept', group(p.frames.length) + (p.stride > 1 ? ' (every ' + ordinal(p.stride) + ' layer)' : ' (all)')) +
-      fact('Change at layer ' + group(layer), layer === 1 ? '\u2013 (the start)' : formatChange(p.frameChanges[f])) +
-      fact('Last change', p.changes.length ? formatChange(p.lastChange) : '\u2013 (no layer computed)');
-    var a = p.answers;
-    if (a) {
-      html += fact('dx, dy (typed)', a.dx + ', ' + a.dy) +
-        fact('Lower, right, left, upper (typed)', [a.lower, a.right, a.left, a.upper].join(', ')) +
-        fact('Iterations (typed)', a.count) +
-        fact('Answer line', group(a.line));
+  function steadyFact(p) {
+    switch (p.steady.status) {
+      case 'solved': return 'solved directly for these dx, dy and boundary values';
+      case 'noSolution': return 'none: the spacings give no solution (zero or not finite)';
+      default: return 'not known: the run\u2019s answers (dx and dy) are not in the output';
     }
+  }
+
+  function showDetails(p, f) {
+    var layer = p.frames.layers[f];
+    var html = fact('Pass', passName(p)) +
+      fact('Lines', group(p.firstLine) + '\u2013' + group(p.lastLine) + ' of ' + group(model.input.lines));
+    var s = p.settings;
+    if (s && (known(s.dx) || known(s.lower) || known(s.count))) {
+      html += fact('dx, dy', known(s.dx) ? real32(s.dx) + ', ' + real32(s.dy) : 'not known') +
+        fact('Lower, right, left, upper', known(s.lower) ? [s.lower, s.right, s.left, s.upper].join(', ') : 'not known') +
+        fact('Iterations asked for', known(s.count) ? group(s.count) : 'not known');
+    } else if (s) {
+      html += fact('Answers', 'not in the output; a terminal capture, or laplace-view --answers with the answers ' +
+                   'typed, gives dx, dy and the steady state');
+    }
+    html += fact('Layers', '1 to ' + group(p.lastLayer) + (p.lastLayerPoints < model.grid.interior.length ? ' (the last one in part)' : '')) +
+      fact('Frames kept', group(p.frames.layers.length) + (p.frames.stride > 1 ? ' (every ' + ordinal(p.frames.stride) + ' layer)' : ' (all)')) +
+      fact('Change at layer ' + group(layer), layer === 1 ? '\u2013 (the start)' : formatNumber(p.frames.changes[f])) +
+      fact('Last change', p.changes.count ? formatNumber(p.changes.last) : '\u2013 (no layer computed)') +
+      fact('Steady state (laplace-view)', steadyFact(p)) +
+      fact('Distance from it at layer ' + group(layer), formatNumber(p.frames.distances[f]));
     el('facts').innerHTML = html;
-    el('notes').innerHTML = p.notes.map(function (n) { return '<li>' + esc(n) + '</li>'; }).join('');
+    el('notes').innerHTML = notes(p).map(function (n) { return '<li>' + esc(n) + '</li>'; }).join('');
+  }
+
+  function notes(p) {
+    var out = [], interior = model.grid.interior.length;
+    if (p.setupOnly) {
+      if (p.setup)
+        out.push((model.finished ? 'The output ends' : 'So far the output stops') + ' before the first sweeps: ' +
+                 'the grid shows layer 1 of set-up ' + p.setup + ' as far as the output gives it.');
+      return out;
+    }
+    if (p.frames.stride > 1)
+      out.push('Frames thinned: of the ' + group(p.lastLayer) + ' layers of this pass the view keeps layer 1, every ' +
+               ordinal(p.frames.stride) + ' layer after it and the last layer, ' + group(p.frames.layers.length) +
+               ' frames in all (at most ' + group(model.rules.maxFrames) + ').');
+    if (p.plot.thinned)
+      out.push('Plot thinned: its ' + group(p.changes.count) + ' changes are drawn as ' + group(p.plot.layers.length) +
+               ' points: the first ' + group(model.rules.exactChanges) +
+               ' as they are, then the largest and the smallest of each stretch of layers.');
+    if (p.lastLayerPoints < interior)
+      out.push((model.finished ? 'The output ends' : 'The program is printing') + ' layer ' + group(p.lastLayer) +
+               ': ' + p.lastLayerPoints + ' of its ' + interior + ' points so far; the missing points show as a dash.');
+    else if (!p.closed && model.finished)
+      out.push('The output ends before this pass\u2019s closing record.');
+    if (p.lastLayer === 1 && p.closed) out.push('No layer was computed in this pass (a count of 1 or less).');
+    if (p.changes.nonFinite)
+      out.push(plural(p.changes.nonFinite, 'change is', 'changes are') + ' not finite (a value printed as infinite or ' +
+               'not a number); the plot leaves a gap there.');
+    return out;
+  }
+
+  // ---- where and how the run ends ----------------------------------------
+  function where(e) {
+    var at = ' (line ' + group(e.line) + ')';
+    switch (e.at) {
+      case 'start': return 'before the title';
+      case 'setup': return 'inside a set-up\u2019s reports' + at;
+      case 'question':
+        var q = model.questions[e.question];
+        return 'at ' + (q ? QUESTIONS[q.kind] : 'a question') + at;
+      case 'menu': return 'at the menu' + at;
+      case 'layer':
+        return 'inside layer ' + group(e.layer) + ' of pass ' + e.pass + ', after ' + e.points + ' of its ' +
+               model.grid.interior.length + ' points' + at;
+      case 'betweenLayers': return 'after layer ' + group(e.layer) + ' of pass ' + e.pass + at;
+      case 'closing': return 'after the last layer of pass ' + e.pass + ', at its closing record' + at;
+    }
+    return at.trim();
+  }
+
+  function endingSentence() {
+    var e = model.ending;
+    if (!model.finished)
+      return (host.waiting && host.waiting() ? 'The program waits for an answer, ' : 'The program is running, so far ') +
+             where(e) + '.';
+    switch (e.kind) {
+      case 'normal': return 'The program ended of itself ' + where(e) + '.';
+      case 'report':
+        return 'The run ends with a run-time error report on line ' + group(e.report.line) + ', ' + where(e) + '.';
+      case 'stopped':
+        return 'The run was stopped ' + where(e) + ': its last line has no line end, as when Ctrl-C ends the program.';
+    }
+    if (known(e.cutInside))
+      return 'The output is cut short inside its last line (' + plural(e.cutInside, 'character', 'characters') +
+             ' and no line end), ' + where(e) + '.';
+    return 'The output ends ' + where(e) + ' without the end of the run: it was cut short, or the run ended with an ' +
+           'error report that went elsewhere.';
   }
 
   // ---- the convergence plot ----------------------------------------------
   var W = 1000, H = 300, L = 70, R = 34, T = 14, B = 42;
-  var plot = { xmax: 2, lo: -1, hi: 0, zeroRow: false };
+  var plot = { xmax: 2, lo: -1, hi: 0, zeroRow: false, logX: false, any: false };
 
   function measurePlot() {
     var lo = Infinity, hi = -Infinity;
     plot.xmax = 2; plot.zeroRow = false;
+    function see(v) {
+      if (v === 0) plot.zeroRow = true;
+      else if (known(v) && v > 0) { lo = Math.min(lo, v); hi = Math.max(hi, v); }
+    }
     passes.forEach(function (p) {
       plot.xmax = Math.max(plot.xmax, p.lastLayer);
-      p.changes.forEach(function (v) {
-        if (v === 0) plot.zeroRow = true;
-        else if (v !== null && v > 0) { lo = Math.min(lo, v); hi = Math.max(hi, v); }
-      });
+      p.plot.changes.forEach(see);
+      p.plot.distances.forEach(see);
     });
     plot.any = lo <= hi;
     if (!plot.any) { lo = 1; hi = 10; }
@@ -206,6 +321,18 @@ var LaplaceView = (function () {
       '<line class="axis" x1="' + (x - 7) + '" x2="' + (x + 7) + '" y1="' + (y + 5) + '" y2="' + y + '"/></g>';
   }
 
+  // The runs of a series between its gaps (nulls), as SVG point lists.
+  function pieces(layers, values) {
+    var runs = [], current = [];
+    for (var q = 0; q < values.length; ++q) {
+      var v = values[q];
+      if (!known(v) || v < 0) { if (current.length) runs.push(current); current = []; continue; }
+      current.push(px(layers[q]).toFixed(1) + ',' + py(v).toFixed(1));
+    }
+    if (current.length) runs.push(current);
+    return runs;
+  }
+
   function drawPlot() {
     var s = '';
     var bottom = H - B - (plot.zeroRow ? 18 : 0);
@@ -215,9 +342,7 @@ var LaplaceView = (function () {
       s += '<text x="' + (L - 6) + '" y="' + (y + 4) + '" text-anchor="end">1E' + (d < 0 ? '-' : '+') +
            (Math.abs(d) < 10 ? '0' : '') + Math.abs(d) + '</text>';
     }
-    if (plot.zeroRow) {
-      s += '<text x="' + (L - 6) + '" y="' + (H - B + 4) + '" text-anchor="end">0</text>';
-    }
+    if (plot.zeroRow) s += '<text x="' + (L - 6) + '" y="' + (H - B + 4) + '" text-anchor="end">0</text>';
     var ticks = [];
     if (plot.logX) {
       for (var t = 1; t <= plot.xmax; t *= 10) ticks.push(t);
@@ -235,21 +360,20 @@ var LaplaceView = (function () {
     if (plot.zeroRow) s += axisBreak(L, (bottom + H - B) / 2);
     s += '<text x="' + ((L + W - R) / 2) + '" y="' + (H - 6) + '" text-anchor="middle">layer' +
          (plot.logX ? ' (log scale)' : '') + '</text>';
-    s += '<text transform="translate(14,' + ((T + bottom) / 2) + ') rotate(-90)" text-anchor="middle">largest change</text>';
+    s += '<text transform="translate(14,' + ((T + bottom) / 2) + ') rotate(-90)" text-anchor="middle">change, distance</text>';
     if (!plot.any && !plot.zeroRow)
       s += '<text x="' + ((L + W - R) / 2) + '" y="' + (H / 2) + '" text-anchor="middle">No layer was computed: nothing to plot.</text>';
 
     passes.forEach(function (p, k) {
-      var selected = k === state.pass;
-      var colourOf = SERIES[k % SERIES.length];
-      var runs = [], current = [];
-      for (var q = 0; q < p.changes.length; ++q) {
-        var v = p.changes[q];
-        if (v === null || v < 0) { if (current.length) runs.push(current); current = []; continue; }
-        current.push(px(p.changeLayers[q]).toFixed(1) + ',' + py(v).toFixed(1));
-      }
-      if (current.length) runs.push(current);
-      if (selected && p.changes.length <= 60)
+      var selected = k === state.pass, colourOf = SERIES[k % SERIES.length];
+      var width = selected ? 2.4 : 1.4, opacity = selected ? 1 : 0.7;
+      pieces(p.plot.layers, p.plot.distances).forEach(function (r) {
+        if (r.length === 1) r.push(r[0]);
+        s += '<polyline class="series distance" data-pass="' + p.number + '" stroke="' + colourOf + '" stroke-width="' +
+             width + '" stroke-opacity="' + opacity + '" points="' + r.join(' ') + '"/>';
+      });
+      var runs = pieces(p.plot.layers, p.plot.changes);
+      if (selected && p.plot.layers.length <= 60)
         runs.forEach(function (r) {
           r.forEach(function (xy) {
             var c = xy.split(',');
@@ -258,16 +382,16 @@ var LaplaceView = (function () {
         });
       runs.forEach(function (r) {
         if (r.length === 1) r.push(r[0]);
-        s += '<polyline class="series" data-pass="' + p.number + '" stroke="' + colourOf + '" stroke-width="' +
-             (selected ? 2.4 : 1.4) + '" stroke-opacity="' + (selected ? 1 : 0.7) + '" points="' + r.join(' ') + '"/>';
+        s += '<polyline class="series change" data-pass="' + p.number + '" stroke="' + colourOf + '" stroke-width="' +
+             width + '" stroke-opacity="' + opacity + '" points="' + r.join(' ') + '"/>';
       });
     });
 
-    var p = passes[state.pass], f = state.frame, layer = p.frameLayers[f];
+    var p = passes[state.pass], f = state.frame, layer = p.frames.layers[f];
     var cx = px(layer);
     s += '<line class="cursor" x1="' + cx + '" x2="' + cx + '" y1="' + T + '" y2="' + (H - B) + '"/>';
-    var c = p.frameChanges[f];
-    if (c !== null && c !== undefined && c >= 0)
+    var c = p.frames.changes[f];
+    if (known(c) && c >= 0)
       s += '<circle cx="' + cx + '" cy="' + py(c) + '" r="4.5" fill="' + SERIES[state.pass % SERIES.length] + '" stroke="#fff"/>';
     el('plot').innerHTML = s;
   }
@@ -279,20 +403,59 @@ var LaplaceView = (function () {
     }).join('');
   }
 
+  // ---- downloads -----------------------------------------------------------
+  function save(part, name, type) {
+    var url = URL.createObjectURL(new Blob([part], { type: type }));
+    var a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+  }
+  function download(format) {
+    if (!host.downloads) return;
+    var p = passes[state.pass];
+    var got = host.downloads(p.setupOnly ? 0 : p.number, p.frames.layers[state.frame]);
+    var base = model.source ? model.source.replace(/^.*[\/\\]/, '').replace(/\.[^.]*$/, '') : 'laplace-run';
+    var part = got[format] ? got[format]() : null;
+    if (part === null) return;
+    if (format === 'csv') save(part, base + '.csv', 'text/csv');
+    else if (format === 'json') save(part, base + '.json', 'application/json');
+    else save(part, base + '-pass' + got.svgPass + '-layer' + got.svgLayer + '.svg', 'image/svg+xml');
+  }
+  function showDownloads(p, f) {
+    var box = el('downloads');
+    if (!box) return;
+    box.hidden = !host.downloads;
+    if (!host.downloads) return;
+    var got = host.downloads(p.setupOnly ? 0 : p.number, p.frames.layers[f]);
+    el('download-svg').disabled = !got.svg;
+    el('download-svg').textContent = got.svg
+      ? 'SVG: the grid of pass ' + got.svgPass + ', layer ' + group(got.svgLayer) + (got.svgResult ? ' (the result)' : '') +
+        ', and the plot'
+      : 'SVG (no layer to draw)';
+    el('download-csv').disabled = !got.csv;
+    el('download-json').disabled = !got.json;
+  }
+
   // ---- selection -----------------------------------------------------------
   function render(writeHash) {
-    var p = passes[state.pass], f = state.frame, layer = p.frameLayers[f];
+    var p = passes[state.pass], f = state.frame, layer = p.frames.layers[f];
     el('pass').value = String(state.pass);
-    el('frame').max = String(p.frames.length - 1);
+    el('frame').max = String(p.frames.layers.length - 1);
     el('frame').value = String(f);
     var shown = el('shown');
     shown.textContent = 'Layer ' + group(layer) + ' of ' + group(p.lastLayer) +
-                        (p.stride > 1 ? '  (frame ' + group(f + 1) + ' of ' + group(p.frames.length) + ')' : '');
+                        (p.frames.stride > 1 ? '  (frame ' + group(f + 1) + ' of ' + group(p.frames.layers.length) + ')' : '') +
+                        (state.pass === passes.length - 1 && f === p.frames.layers.length - 1 && model.finished ? ', the result' : '');
     shown.setAttribute('data-pass', String(p.number));
     shown.setAttribute('data-layer', String(layer));
     showGrid(p, f);
     showDetails(p, f);
     drawPlot();
+    showDownloads(p, f);
     var buttons = el('legend').querySelectorAll('button');
     for (var q = 0; q < buttons.length; ++q) buttons[q].classList.toggle('selected', q === state.pass);
     if (writeHash) {
@@ -302,18 +465,22 @@ var LaplaceView = (function () {
 
   function select(pass, frame, writeHash) {
     state.pass = Math.max(0, Math.min(passes.length - 1, pass));
-    var count = passes[state.pass].frames.length;
+    var count = passes[state.pass].frames.layers.length;
     state.frame = Math.max(0, Math.min(count - 1, frame));
     render(writeHash);
   }
+  // The result: the last layer of the last pass.
+  function selectResult() { select(passes.length - 1, Infinity, false); }
 
   function nearestFrame(p, layer) {
-    var best = 0;
-    for (var q = 0; q < p.frameLayers.length; ++q)
-      if (Math.abs(p.frameLayers[q] - layer) < Math.abs(p.frameLayers[best] - layer)) best = q;
+    var layers = p.frames.layers, best = 0;
+    for (var q = 0; q < layers.length; ++q)
+      if (Math.abs(layers[q] - layer) < Math.abs(layers[best] - layer)) best = q;
     return best;
   }
 
+  // Opens the page where its address says (#pass=2&layer=30), else at the
+  // result.
   function applyHash() {
     var fields = {};
     location.hash.replace(/^#/, '').split('&').forEach(function (kv) {
@@ -322,22 +489,25 @@ var LaplaceView = (function () {
     });
     var notice = el('notice');
     notice.hidden = true;
-    var pass = 0;
+    if (fields.pass === undefined && fields.layer === undefined) { selectResult(); return; }
+    var pass = passes.length - 1;
     if (fields.pass !== undefined) {
       var n = parseInt(fields.pass, 10);
       if (n >= 1 && n <= passes.length) pass = n - 1;
-      else { notice.hidden = false; notice.textContent = 'There is no pass ' + fields.pass + '; showing pass 1.'; }
+      else {
+        notice.hidden = false;
+        notice.textContent = 'There is no pass ' + fields.pass + '; showing pass ' + passes[pass].number + '.';
+      }
     }
-    var frame = 0;
+    var p = passes[pass], frame = p.frames.layers.length - 1;
     if (fields.layer !== undefined) {
       var want = parseInt(fields.layer, 10);
-      var p = passes[pass];
       if (isFinite(want)) {
         frame = nearestFrame(p, want);
-        if (p.frameLayers[frame] !== want) {
+        if (p.frames.layers[frame] !== want) {
           notice.hidden = false;
           notice.textContent = 'Layer ' + fields.layer + ' is not among the frames kept of pass ' + p.number +
-                               '; showing layer ' + group(p.frameLayers[frame]) + ', the nearest.';
+                               '; showing layer ' + group(p.frames.layers[frame]) + ', the nearest.';
         }
       }
     }
@@ -353,37 +523,41 @@ var LaplaceView = (function () {
   }
   function play() {
     var p = passes[state.pass];
-    if (state.frame >= p.frames.length - 1) select(state.pass, 0, true);
+    if (state.frame >= p.frames.layers.length - 1) select(state.pass, 0, true);
     el('play').textContent = 'Pause';
     el('play').classList.add('playing');
     state.timer = setInterval(function () {
-      if (state.frame >= passes[state.pass].frames.length - 1) { stop(); return; }
+      if (state.frame >= passes[state.pass].frames.layers.length - 1) { stop(); return; }
       select(state.pass, state.frame + 1, true);
     }, 1000 / Number(el('speed').value));
   }
   function step(by) { stop(); select(state.pass, state.frame + by, true); }
 
   // ---- start ---------------------------------------------------------------
-  // Everything that follows from the run's contents; run again when it grows.
+  // Everything that follows from the model's contents; run again when it grows.
   function prepare() {
-    passes = data.passes.length ? data.passes : [setupOnly(data)];
+    passes = model.passes.length ? model.passes : [setupOnly()];
     measurePasses();
-    el('summary').textContent = data.passes.length
-      ? group(passes.length) + (passes.length === 1 ? ' pass' : ' passes') + ' of the sweeps from ' +
-        group(data.setups) + (data.setups === 1 ? ' set-up' : ' set-ups') + ', ' + group(data.lines) + ' lines.'
-      : 'No sweeps; ' + group(data.lines) + ' lines.';
-    el('ending').textContent = data.endingText || 'End of the transcript: ' + data.ending;
-    el('ending').setAttribute('data-kind', data.endingKind || '');
+    el('summary').textContent = model.passes.length
+      ? plural(model.passes.length, 'pass', 'passes') + ' of the sweeps from ' +
+        plural(model.setups, 'set-up', 'set-ups') + ', ' + plural(model.input.lines, 'line', 'lines') + '.'
+      : 'No sweeps; ' + plural(model.input.lines, 'line', 'lines') + '.';
+    var ending = el('ending');
+    ending.textContent = endingSentence();
+    ending.setAttribute('data-kind', model.finished ? model.ending.kind : 'running');
     var report = el('report');
-    report.hidden = !data.report;
-    if (data.report) {
-      report.textContent = '';
+    var r = model.ending.report, error = model.error;
+    report.hidden = !r && !error;
+    report.textContent = '';
+    if (r || error) {
       var head = document.createElement('strong');
-      head.textContent = 'Run-time error report, line ' + group(data.report.line) + ': ';
+      head.textContent = r ? 'Run-time error report, line ' + group(r.line) + ': '
+                           : 'laplace-view cannot read line ' + group(error.line) + ': ';
       var body = document.createElement('code');
-      body.textContent = data.report.heading + (data.report.message ? '\n- ' + data.report.message : '');
+      body.textContent = r ? r.heading + (r.message ? '\n- ' + r.message : '') : error.reason;
       report.appendChild(head);
       report.appendChild(body);
+      if (!r) report.appendChild(document.createTextNode(' The view shows the run up to the line before it.'));
     }
     el('pass').innerHTML = passes.map(function (p, k) {
       return '<option value="' + k + '">' + esc(passName(p)) + '</option>';
@@ -392,15 +566,19 @@ var LaplaceView = (function () {
     measurePlot();
   }
 
-  // Draws `run` (or the run last given) again, after it has grown or changed.
-  function refresh(run) {
-    if (run) data = run;
+  // Draws `next` (or the model last given) again after it has grown. With
+  // `follow`, shows the newest layer of the newest pass.
+  function refresh(next, follow, hostGiven) {
+    if (next) model = next;
+    if (hostGiven) host = hostGiven;
     prepare();
-    select(state.pass, state.frame, false);
+    if (follow) selectResult();
+    else select(state.pass, state.frame, false);
   }
 
-  function create(run) {
-    data = run;
+  function create(given, hostGiven) {
+    model = given;
+    host = hostGiven || {};
     buildGrid();
     prepare();
     plot.logX = plot.xmax >= 1000;
@@ -408,9 +586,13 @@ var LaplaceView = (function () {
     el('log-layers').addEventListener('change', function () { plot.logX = el('log-layers').checked; drawPlot(); });
     el('legend').addEventListener('click', function (e) {
       var b = e.target.closest('button');
-      if (b) select(Number(b.getAttribute('data-index')), 0, true);
+      if (b) { stop(); var k = Number(b.getAttribute('data-index')); select(k, passes[k].frames.layers.length - 1, true); }
     });
-    el('pass').addEventListener('change', function () { stop(); select(Number(el('pass').value), 0, true); });
+    el('pass').addEventListener('change', function () {
+      stop();
+      var k = Number(el('pass').value);
+      select(k, passes[k].frames.layers.length - 1, true);
+    });
     el('frame').addEventListener('input', function () { stop(); select(state.pass, Number(el('frame').value), true); });
     el('first').addEventListener('click', function () { step(-Infinity); });
     el('prev').addEventListener('click', function () { step(-1); });
@@ -418,6 +600,10 @@ var LaplaceView = (function () {
     el('last').addEventListener('click', function () { step(Infinity); });
     el('play').addEventListener('click', function () { if (state.timer === null) play(); else stop(); });
     el('speed').addEventListener('change', function () { if (state.timer !== null) { stop(); play(); } });
+    ['csv', 'json', 'svg'].forEach(function (format) {
+      var button = el('download-' + format);
+      if (button) button.addEventListener('click', function () { download(format); });
+    });
     el('plot').addEventListener('click', function (e) {
       var box = el('plot').getBoundingClientRect();
       var layer = layerAt((e.clientX - box.left) / box.width * W);
@@ -435,13 +621,36 @@ var LaplaceView = (function () {
     });
     window.addEventListener('hashchange', function () { stop(); applyHash(); });
     applyHash();
-    return { refresh: refresh, select: function (pass, frame) { select(pass, frame, false); } };
+    return {
+      refresh: refresh,
+      select: function (pass, frame) { select(pass, frame, false); },
+      selectResult: selectResult,
+      // What the downloads hold now, for a caller that saves them itself.
+      downloads: function () {
+        var p = passes[state.pass];
+        return host.downloads ? host.downloads(p.setupOnly ? 0 : p.number, p.frames.layers[state.frame]) : null;
+      }
+    };
   }
 
   return { create: create };
 })();
 
+// laplace-view's page: the model and the downloads that laplace-view wrote
+// into it. (laplace.html has neither; its console gives them.)
 (function () {
   var embedded = document.getElementById('run-data');
-  if (embedded && embedded.textContent.trim() !== '') LaplaceView.create(JSON.parse(embedded.textContent));
+  if (!embedded || embedded.textContent.trim() === '') return;
+  var exportsElement = document.getElementById('exports');
+  var made = {};
+  try { if (exportsElement) made = JSON.parse(exportsElement.textContent); } catch (e) { made = {}; }
+  var model = JSON.parse(embedded.textContent);
+  var result = model.passes.length ? model.passes[model.passes.length - 1] : null;
+  LaplaceView.create(model, {
+    downloads: function () {
+      function part(text) { return text ? function () { return text; } : null; }
+      return { csv: part(made.csv), json: part(embedded.textContent), svg: part(made.svg),
+               svgPass: result ? result.number : 0, svgLayer: result ? result.lastLayer : 0, svgResult: true };
+    }
+  });
 })();

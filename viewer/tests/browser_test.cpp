@@ -1,6 +1,7 @@
-// The page in a real browser: headless Chromium opens it at a pass and a
-// layer, in a wide and in a narrow window, and the cells it shows must hold
-// the transcript's values, all of them inside the window. It also takes a
+// The page in a real browser: headless Chromium opens it at the result, at
+// a pass and a layer, in a wide and in a narrow window, and the cells it
+// shows must hold the transcript's values, all of them inside the window;
+// the grid it draws is the one the run model describes. It also takes a
 // screenshot for a person to look at.
 #include <gtest/gtest.h>
 
@@ -148,16 +149,17 @@ TEST_F(Browser, OpensAtALayerAndShowsTheTranscriptsValues) {
   struct View {
     int pass;
     int layer;
+    bool asked;  // named in the address; else the page opens at the result
   };
   write_file(dir.file("measured.html"), measured_page(read_file(dir.file("page.html"))));
   for (const int width : {1400, 800})
-  for (const View v : {View{1, 3}, View{2, 2}}) {
+  for (const View v : {View{2, 3, false}, View{1, 3, true}, View{2, 2, true}}) {
     SCOPED_TRACE(std::to_string(width) + " px, pass " + std::to_string(v.pass) + ", layer " + std::to_string(v.layer));
     std::vector<std::string> cmd = browser_command(dir);
     cmd.push_back("--window-size=" + std::to_string(width) + ",900");
     cmd.push_back("--dump-dom");
-    cmd.push_back("file://" + dir.file("measured.html") + "#pass=" + std::to_string(v.pass) +
-                  "&layer=" + std::to_string(v.layer));
+    cmd.push_back("file://" + dir.file("measured.html") +
+                  (v.asked ? "#pass=" + std::to_string(v.pass) + "&layer=" + std::to_string(v.layer) : ""));
     const Outcome o = run(cmd);
     ASSERT_EQ(o.status, 0) << o.err;
     expect_grid_in_window(o.out, width);
@@ -176,12 +178,73 @@ TEST_F(Browser, OpensAtALayerAndShowsTheTranscriptsValues) {
   std::vector<std::string> cmd = browser_command(dir);
   cmd.push_back("--window-size=1400,900");
   cmd.push_back(std::string("--screenshot=") + LAPLACE_VIEW_SCREENSHOT);
-  cmd.push_back("file://" + dir.file("page.html") + "#pass=1&layer=3");
+  cmd.push_back("file://" + dir.file("page.html"));
   const Outcome shot = run(cmd);
   ASSERT_EQ(shot.status, 0) << shot.err;
   const std::string png = read_file(LAPLACE_VIEW_SCREENSHOT);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_GT(png.size(), 20000u);  // a drawn page, not an empty one
+}
+
+// Put ahead of the page's script: gives the page a model of a 9 x 6 grid,
+// its interior in the model's order, each value naming its place.
+const char* const OTHER_GRID = R"(<script>
+(function () {
+  var data = document.getElementById('run-data'), m = JSON.parse(data.textContent);
+  var columns = 9, rows = 6, interior = [], edges = [];
+  for (var j = 1; j <= rows; ++j)
+    for (var i = 1; i <= columns; ++i) (i === 1 || i === columns || j === 1 || j === rows ? edges : interior).push([i, j]);
+  interior.reverse();
+  function whole(tag) {
+    var r = { texts: [], values: [] };
+    for (var k = 0; k < columns * rows; ++k) { r.texts.push(tag + k); r.values.push(k); }
+    return r;
+  }
+  m.grid = { columns: columns, rows: rows, maxLayers: m.grid.maxLayers, interior: interior, edges: edges };
+  m.lastSetup = whole('s');
+  m.passes.forEach(function (p) {
+    p.start = whole('e');
+    p.frames.texts = p.frames.texts.map(function (f, n) { return interior.map(function (cr, k) { return 'f' + n + '.' + k; }); });
+    p.frames.values = p.frames.values.map(function () { return interior.map(function (cr, k) { return k; }); });
+    p.frames.points = p.frames.points.map(function () { return interior.length; });
+    p.lastLayerPoints = interior.length;
+  });
+  data.textContent = JSON.stringify(m);
+})();
+</script>
+)";
+
+TEST_F(Browser, TheGridIsTheOneTheModelDescribes) {
+  // A grid of another size and point order than the program's: the page
+  // draws what the model says, with no grid of its own.
+  ScratchDir dir;
+  write_file(dir.file("run.txt"), run_laplace("1 1\n0\n0\n0\n100\nY\nY\n3\nD\n"));
+  const Outcome made = run({view_program(), dir.file("run.txt"), dir.file("page.html")});
+  ASSERT_EQ(made.status, 0) << made.err;
+  std::string page = read_file(dir.file("page.html"));
+  const std::size_t script = page.rfind("<script>\n");
+  ASSERT_NE(script, std::string::npos);
+  page.insert(script, OTHER_GRID);
+  write_file(dir.file("other.html"), page);
+  std::vector<std::string> cmd = browser_command(dir);
+  cmd.push_back("--dump-dom");
+  cmd.push_back("file://" + dir.file("other.html"));
+  const Outcome o = run(cmd);
+  ASSERT_EQ(o.status, 0) << o.err;
+  const Cells shown = cells_in(o.out);
+  ASSERT_EQ(shown.size(), 54u) << o.out.substr(0, 2000);
+  // Interior points in reverse reading order: (8,5) first, (2,2) last. The
+  // page opens at the result, the third frame (layers 1, 2, 3).
+  int k = 0;
+  for (int j = 5; j >= 2; --j)
+    for (int i = 8; i >= 2; --i) EXPECT_EQ(shown.at({i, j}), "f2." + std::to_string(k++)) << i << "," << j;
+  for (int j = 1; j <= 6; ++j) {
+    for (int i = 1; i <= 9; ++i) {
+      if (i == 1 || i == 9 || j == 1 || j == 6) {
+        EXPECT_EQ(shown.at({i, j}), "e" + std::to_string((i - 1) + 9 * (j - 1))) << i << "," << j;
+      }
+    }
+  }
 }
 
 TEST_F(Browser, TheWidestNumbersFitANarrowWindow) {

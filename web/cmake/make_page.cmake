@@ -14,7 +14,6 @@ file(READ ${SOURCE_DIR}/viewer/page/page.html view_page)
 file(READ ${SOURCE_DIR}/viewer/page/page.css view_style)
 file(READ ${SOURCE_DIR}/viewer/page/page.js view_script)
 file(READ ${SOURCE_DIR}/web/page/console.css console_style)
-file(READ ${SOURCE_DIR}/web/page/live_run.js live_run)
 file(READ ${SOURCE_DIR}/web/page/console.js console_script)
 file(READ ${MODULE} module)
 
@@ -28,7 +27,7 @@ math(EXPR length "${last} + 9 - ${first}")
 string(SUBSTRING "${view_page}" ${first} ${length} view_parts)
 string(REPLACE "@TITLE@" "" view_parts "${view_parts}")
 
-foreach(script view_script live_run console_script module)
+foreach(script view_script console_script module)
   string(FIND "${${script}}" "</script" inside)
   if(NOT inside EQUAL -1)
     message(FATAL_ERROR "${script} holds </script, which would end its script element early")
@@ -38,7 +37,7 @@ endforeach()
 # One placeholder at a time, the module last: nothing is looked for inside
 # the text put in.
 foreach(pair "VIEW_STYLE;view_style" "CONSOLE_STYLE;console_style" "VIEW_PARTS;view_parts"
-             "VIEW_SCRIPT;view_script" "LIVE_RUN;live_run" "CONSOLE_SCRIPT;console_script" "MODULE;module")
+             "VIEW_SCRIPT;view_script" "CONSOLE_SCRIPT;console_script" "MODULE;module")
   list(GET pair 0 key)
   list(GET pair 1 variable)
   string(FIND "${page}" "@${key}@" at)

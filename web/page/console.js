@@ -1,12 +1,14 @@
 // The console of the page: runs the program's module (createLaplace), shows
-// its output as a terminal would, types the user's answers for it, and feeds
-// its records to LiveRun, whose run object laplace-view's drawing
-// (LaplaceView) shows beside the console.
+// its output as a terminal would and types the user's answers for it. What
+// the console shows (the program's bytes and the echo of each typed line) is
+// fed to laplace-view's reader, compiled into the same module, whose run
+// model laplace-view's drawing (LaplaceView) shows beside the console.
 (function () {
   'use strict';
 
   var SLICE_MS = 12;           // the program runs this long before the page gets a turn
-  var REDRAW_MS = 150;         // the picture is redrawn at most this often while the program runs
+  var REDRAW_MS = 150;         // the picture is redrawn at most this often while the program runs,
+  var REDRAW_SHARE = 4;        // and at most a fifth of the time goes to redrawing it
   var MAX_CONSOLE_LINES = 4000; // the console keeps the last lines of a long run
 
   function el(id) { return document.getElementById(id); }
@@ -88,19 +90,90 @@
     }
   };
 
-  // ---- the picture ---------------------------------------------------------
-  var view = null, lastDraw = 0;
-  function draw(session) {
-    lastDraw = now();
-    var run = session.live.view(session.ending(), session.endingKind());
-    run.endingText = session.ending();
-    if (!view) view = LaplaceView.create(run);
-    else view.refresh(run);
-    if (session.state !== 'ended' || session.follow) {
-      var at = session.live.latest();
-      view.select(at.pass, at.frame);
-    }
+  // ---- the reader ------------------------------------------------------------
+  // laplace-view's reader in the program's module (its C API): fed what the
+  // console shows, it gives the run model as JSON and the downloads as the
+  // bytes laplace-view writes.
+  function Reader(module) {
+    this.m = module;
+    this.handle = 0;
+    this.seen = -1;
+    this.model = null;
+    this.formats = {};
   }
+  // The module's exports are there once it has started.
+  Reader.prototype.ready = function () { return typeof this.m._laplace_view_reader_new === 'function'; };
+  Reader.prototype.open = function () {
+    if (!this.handle) this.handle = this.m._laplace_view_reader_new(0);
+    return this.handle;
+  };
+  // Bytes in the module's memory (a view of it), fed where they lie.
+  Reader.prototype.feedView = function (bytes) {
+    this.m._laplace_view_reader_feed(this.open(), bytes.byteOffset, bytes.length);
+  };
+  Reader.prototype.feedBytes = function (bytes) {
+    var at = this.m._malloc(Math.max(1, bytes.length));
+    this.m.HEAPU8.set(bytes, at);
+    this.m._laplace_view_reader_feed(this.open(), at, bytes.length);
+    this.m._free(at);
+  };
+  Reader.prototype.end = function () { if (this.ready()) this.m._laplace_view_reader_end(this.open()); };
+  // The bytes of a NUL-terminated result, copied out of the module.
+  Reader.prototype.bytesAt = function (at) {
+    if (!at) return null;
+    var heap = this.m.HEAPU8;
+    return heap.slice(at, heap.indexOf(0, at));
+  };
+  Reader.prototype.json = function () { return this.bytesAt(this.m._laplace_view_reader_json(this.open())); };
+  // The model, parsed again only when it has changed.
+  Reader.prototype.current = function () {
+    var revision = this.m._laplace_view_reader_revision(this.open());
+    if (revision !== this.seen || !this.model) {
+      this.model = JSON.parse(new TextDecoder().decode(this.json()));
+      this.seen = revision;
+    }
+    return this.model;
+  };
+  Reader.prototype.exported = function (format, pass, layer) {
+    var name = this.formats[format];
+    if (!name) {
+      name = this.formats[format] = this.m._malloc(format.length + 1);
+      this.m.HEAPU8.set(new TextEncoder().encode(format + '\0'), name);
+    }
+    var exportFn = this.m._laplace_view_reader_export;
+    // A 64-bit argument reaches JavaScript as two 32-bit halves.
+    var at = exportFn.length > 4 ? exportFn(this.open(), name, pass, layer >>> 0, Math.floor(layer / 4294967296))
+                                 : exportFn(this.open(), name, pass, layer);
+    return this.bytesAt(at);
+  };
+
+  // ---- the picture ---------------------------------------------------------
+  var view = null, lastDraw = 0, drawCost = 0;
+  function draw(session) {
+    if (!session.reader.ready()) return;
+    var started = now();
+    var model = session.reader.current();
+    var host = {
+      waiting: function () { return session.state === 'waiting'; },
+      downloads: function (pass, layer) {
+        var reader = session.reader, result = model.passes.length ? model.passes[model.passes.length - 1] : null;
+        return {
+          csv: function () { return reader.exported('csv', 0, 0); },
+          json: function () { return reader.json(); },
+          svg: pass > 0 ? function () { return reader.exported('svg', pass, layer); } : null,
+          svgPass: pass, svgLayer: layer,
+          svgResult: !!result && model.finished && result.number === pass && result.lastLayer === layer
+        };
+      }
+    };
+    var follow = session.state !== 'ended' && session.state !== 'report' && session.state !== 'stopped';
+    if (!view) view = LaplaceView.create(model, host);
+    else view.refresh(model, follow || session.justEnded, host);
+    session.justEnded = false;
+    lastDraw = now();
+    drawCost = lastDraw - started;
+  }
+  function drawDue() { return now() - lastDraw > Math.max(REDRAW_MS, REDRAW_SHARE * drawCost); }
 
   // ---- one run of the program ------------------------------------------------
   var session = null;
@@ -108,27 +181,15 @@
   function Session(answers) {
     this.typed = answers.slice();   // lines typed ahead, each without its line end
     this.line = null;               // the bytes of the line being read, and how far
-    this.reader = null;             // the program's pending read
+    this.pending = null;            // the program's pending read
     this.state = 'starting';
     this.status = null;
-    this.live = LiveRun.create();
+    this.module = { laplaceHost: this.host(), print: function () {},
+                    printErr: function (t) { if (window.console) window.console.error(t); } };
+    this.reader = new Reader(this.module);  // the reader in the program's module
+    this.justEnded = false;
     this.sliceStart = now();
-    this.writes = 0;
-    this.layers = 0;
-    this.follow = true;
   }
-  Session.prototype.ending = function () {
-    switch (this.state) {
-      case 'ended': return 'the program ended with exit status ' + this.status + '.';
-      case 'report': return 'the program ended with a run-time error report, exit status ' + this.status + '.';
-      case 'stopped': return 'the program was stopped (Ctrl-C); no further output.';
-      case 'waiting': return 'the program waits for an answer.';
-      default: return 'the program is running.';
-    }
-  };
-  Session.prototype.endingKind = function () {
-    return this.state === 'ended' ? 'normal' : this.state === 'report' ? 'report' : this.state === 'stopped' ? 'stopped' : 'cut';
-  };
   Session.prototype.setState = function (state) {
     this.state = state;
     var status = el('status');
@@ -149,7 +210,7 @@
       read: function (capacity) {
         return new Promise(function (resolve) {
           if (!self.active()) return;  // stopped: the read never returns
-          self.reader = { capacity: capacity, resolve: resolve };
+          self.pending = { capacity: capacity, resolve: resolve };
           self.setState('waiting');
           self.deliver();
           pane.flush();
@@ -158,15 +219,15 @@
       },
       write: function (fd, bytes) {
         if (!self.active()) return true;
-        var s = text(bytes);
-        if (fd === 2) { pane.add('stderr', s); self.live.error(s); } else { pane.add('out', s); self.live.output(s); }
+        pane.add(fd === 2 ? 'stderr' : 'out', text(bytes));
+        self.reader.feedView(bytes);
         return now() - self.sliceStart > SLICE_MS;
       },
       pause: function () {
         return new Promise(function (resolve) {
           if (!self.active()) return;
           pane.flush();
-          if (now() - lastDraw > REDRAW_MS) draw(self);
+          if (drawDue()) draw(self);
           nextTurn(function () {
             if (!self.active()) return;  // stopped meanwhile: the program never goes on
             self.sliceStart = now();
@@ -177,7 +238,8 @@
       end: function (status) {
         if (!self.active()) return;
         self.status = status;
-        self.live.finish();
+        self.reader.end();
+        self.justEnded = true;
         self.setState(status === 0 ? 'ended' : 'report');
         pane.flush();
         draw(self);
@@ -188,22 +250,24 @@
   // Hands the program the next piece of a typed line, as a terminal does: at
   // most what it asked for, never past the line's end.
   Session.prototype.deliver = function () {
-    if (!this.reader) return;
+    if (!this.pending) return;
     if (this.line === null) {
       if (!this.typed.length) return;
       var typed = this.typed.shift();
       pane.add('echo', typed + '\n');
+      // The echo as a terminal shows it: the line and CR LF.
+      this.reader.feedBytes(new TextEncoder().encode(typed + '\r\n'));
       this.line = { bytes: new TextEncoder().encode(typed + '\n'), at: 0 };
     }
-    var reader = this.reader, line = this.line;
-    var end = Math.min(line.bytes.length, line.at + reader.capacity);
+    var pending = this.pending, line = this.line;
+    var end = Math.min(line.bytes.length, line.at + pending.capacity);
     var piece = line.bytes.subarray(line.at, end);
     line.at = end;
     if (line.at >= line.bytes.length) this.line = null;
-    this.reader = null;
+    this.pending = null;
     this.setState('running');
     this.sliceStart = now();
-    reader.resolve(piece);
+    pending.resolve(piece);
   };
   Session.prototype.type = function (typed) {
     this.typed.push(typed);
@@ -213,7 +277,9 @@
   Session.prototype.stop = function () {
     if (this.state === 'ended' || this.state === 'report' || this.state === 'stopped') return;
     this.setState('stopped');
-    this.reader = null;
+    this.pending = null;
+    this.reader.end();
+    this.justEnded = true;
     pane.flush();
     draw(this);
     el('answer').disabled = true;
@@ -226,11 +292,7 @@
     pane.clear();
     el('answer').disabled = false;
     s.setState('starting');
-    createLaplace({
-      laplaceHost: s.host(),
-      print: function () {},
-      printErr: function (t) { if (window.console) window.console.error(t); }
-    });
+    createLaplace(s.module);
     s.setState(s.state === 'starting' ? 'running' : s.state);
     el('answer').focus();
   }

@@ -12,6 +12,7 @@ using view::testing::Outcome;
 using view::testing::read_file;
 using view::testing::run;
 using view::testing::ScratchDir;
+using view::testing::view_program;
 using view::testing::write_file;
 
 // The absolute path of `program` in PATH; the test fails when there is none.

@@ -1,11 +1,16 @@
 // Drives laplace.html in headless Chromium over the DevTools protocol (on a
 // pipe, no network) and checks it against a transcript of the native build.
 //
-//   node drive_page.js type <page> <answers> <transcript> <width> [screenshot.png]
+//   node drive_page.js type <page> <answers> <transcript> <width> [screenshot.png] [folder]
 //     types the answers one by one into the answer line, as a user does, and
 //     checks the console pane (the program's bytes, CR LF shown as line ends,
 //     and the echo of each answer), the end status, the grid (the last layer
-//     of the last pass) and the layout at that window width.
+//     of the last pass) and the layout at that window width (at 1400 px and
+//     more: 80 columns of the console without a sideways scroll bar). With a
+//     folder: saves there the console as a terminal shows it (console.txt)
+//     and what the page's three download buttons give (saved by Chromium).
+//   node drive_page.js view <page> - - <width> [screenshot.png] [folder]
+//     opens laplace-view's page and saves its three downloads in the folder.
 //   node drive_page.js stop <page> <answers> <transcript> <width>
 //     opens the page with ?answers=..., presses Stop while layers are
 //     printed and checks that the program prints nothing more.
@@ -26,10 +31,10 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const [mode, pagePath, answersPath, transcriptPath, widthText, screenshot] = process.argv.slice(2);
+const [mode, pagePath, answersPath, transcriptPath, widthText, screenshot, folder] = process.argv.slice(2);
 const width = Number(widthText);
-const answers = fs.readFileSync(answersPath, 'latin1');
-const transcript = fs.readFileSync(transcriptPath, 'latin1');
+const answers = answersPath === '-' ? '' : fs.readFileSync(answersPath, 'latin1');
+const transcript = transcriptPath === '-' ? '' : fs.readFileSync(transcriptPath, 'latin1');
 const failures = [];
 function check(ok, what) { if (!ok) failures.push(what); }
 // Far beyond any answer of a working page, even on a loaded machine: longer is a hang.
@@ -69,6 +74,7 @@ const chrome = spawn('/usr/bin/chromium', [
 let chromeErrors = '';
 chrome.stderr.on('data', (d) => { chromeErrors += d; });
 const pending = new Map();
+const events = {};
 let nextId = 1, incoming = '';
 chrome.stdio[4].on('data', (data) => {
   incoming += data.toString('utf8');
@@ -76,6 +82,7 @@ chrome.stdio[4].on('data', (data) => {
   while ((end = incoming.indexOf('\0')) >= 0) {
     const message = JSON.parse(incoming.slice(0, end));
     incoming = incoming.slice(end + 1);
+    if (message.method && events[message.method]) events[message.method](message.params);
     const waiter = pending.get(message.id);
     if (!waiter) continue;
     pending.delete(message.id);
@@ -167,18 +174,89 @@ async function typeSession(measured) {
   check(JSON.stringify(pane.echo) === JSON.stringify(lines.map((l) => l + '\n')),
         `the echoed answers are ${JSON.stringify(pane.echo)}`);
   compareGrid(await evaluate(GRID), expectedGrid(transcript));
+  // The answers are known from the echo: each pass's distance from the
+  // steady state is drawn beside its changes, and said to be laplace-view's.
+  const plot = await evaluate(`({ distances: document.querySelectorAll('#plot polyline.distance').length,
+    changes: document.querySelectorAll('#plot polyline.change').length,
+    key: document.getElementById('plot-key').textContent.replace(/\\s+/g, ' ') })`);
+  check(plot.distances > 0 && plot.changes > 0, `the plot draws ${plot.changes} change and ${plot.distances} distance lines`);
+  check(plot.key.includes('computed by laplace-view, not by the program'), `the plot's key says: ${plot.key}`);
   const layout = await evaluate(LAYOUT);
   measured.layout = layout;
   check(layout.scrollWidth <= width, `the page is ${layout.scrollWidth} px wide in a ${width} px window`);
   check(layout.grid[1] <= width, `the grid's right edge is at ${layout.grid[1]} px in a ${width} px window`);
   if (width >= 1400) check(layout.picture[0] >= layout.console[2], 'the picture is not beside the console');
   else check(layout.picture[1] >= layout.console[3], 'the picture is not below the console');
+  if (width >= 1400) {
+    const columns = await evaluate(CONSOLE_COLUMNS);
+    measured.consoleColumns = columns;
+    check(columns.text + 15 <= columns.inside,
+          `80 characters take ${columns.text} px; the console has ${columns.inside} px, which leaves no room for a scroll bar`);
+    check(columns.scrollWidth <= columns.clientWidth, `the console scrolls sideways (${columns.scrollWidth} px in ${columns.clientWidth} px)`);
+  }
+  if (folder) {
+    fs.writeFileSync(path.join(folder, 'console.txt'), Buffer.from(await evaluate(CAPTURE), 'utf8'));
+    await saveDownloads(measured);
+  }
   if (screenshot) {
     await evaluate("document.getElementById('answers-panel').open = false; document.getElementById('console').scrollTop = 1e9");
     const shot = await send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: false });
     fs.writeFileSync(screenshot, Buffer.from(shot.data, 'base64'));
   }
 }
+
+// The console as a terminal shows it: the program's bytes and the echo of
+// each typed line, with the CR LF line ends that the pane shows as LF.
+const CAPTURE = `(() => {
+  let s = '';
+  for (const node of document.getElementById('console').childNodes)
+    if (node.nodeType === 3 || node.className === 'echo' || node.className === 'stderr') s += node.textContent;
+  return s.replace(/\\n/g, '\\r\\n');
+})()`;
+
+// Clicks the three download buttons; Chromium saves each file in `folder`
+// under the name the page gives it.
+async function saveDownloads(measured) {
+  const done = new Map();
+  events['Browser.downloadWillBegin'] = (p) => { done.set(p.guid, { name: p.suggestedFilename }); };
+  events['Browser.downloadProgress'] = (p) => {
+    const d = done.get(p.guid);
+    if (d && p.state !== 'inProgress') d.state = p.state;
+  };
+  await send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: path.resolve(folder), eventsEnabled: true },
+             null);
+  measured.downloads = [];
+  for (const format of ['csv', 'json', 'svg']) {
+    const before = done.size;
+    const enabled = await evaluate(`(() => { const b = document.getElementById('download-${format}');
+      if (!b || b.disabled || b.offsetParent === null) return false; b.click(); return true; })()`);
+    check(enabled, `the ${format} download button is missing, hidden or disabled`);
+    if (!enabled) continue;
+    const start = Date.now();
+    while (done.size === before || [...done.values()].some((d) => !d.state)) {
+      if (Date.now() - start > 20000) throw new Error(`the ${format} download did not finish`);
+      await sleep(20);
+    }
+  }
+  for (const d of done.values()) {
+    check(d.state === 'completed', `the download ${d.name} ended as ${d.state}`);
+    measured.downloads.push(d.name);
+  }
+}
+
+// At a wide window the console shows 80 of its characters a line, and a
+// vertical scroll bar beside them, with nothing to scroll sideways.
+const CONSOLE_COLUMNS = `(() => {
+  const box = document.getElementById('console');
+  const probe = document.createElement('span');
+  probe.textContent = 'M'.repeat(80);
+  box.appendChild(probe);
+  const text = probe.getBoundingClientRect().width;
+  probe.remove();
+  const style = getComputedStyle(box);
+  const inside = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  return { text, inside, scrollWidth: box.scrollWidth, clientWidth: box.clientWidth };
+})()`;
 
 async function longRun(measured) {
   // Ticks of the page's own timer: the longest gap is how long the page was
@@ -214,6 +292,18 @@ async function longRun(measured) {
   compareGrid(grid, expectedGrid(transcript));
 }
 
+// laplace-view's page: what it shows and its downloads.
+async function viewPage(measured) {
+  const grid = await evaluate(GRID);
+  measured.layer = grid.layer;
+  measured.pass = await evaluate("Number(document.getElementById('shown').getAttribute('data-pass'))");
+  if (folder) await saveDownloads(measured);
+  if (screenshot) {
+    const shot = await send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: false });
+    fs.writeFileSync(screenshot, Buffer.from(shot.data, 'base64'));
+  }
+}
+
 // Stop while the layers are printed: the status says so and the console
 // gets nothing more.
 async function stopRun(measured) {
@@ -240,9 +330,11 @@ async function stopRun(measured) {
     const url = 'file://' + path.resolve(pagePath) +
                 (mode !== 'type' ? '?answers=' + encodeURIComponent(answers) : '');
     await send('Page.navigate', { url });
-    await waitFor("document.readyState === 'complete' && !!document.getElementById('status')", 30000, 'the page');
+    await waitFor(`document.readyState === 'complete' && !!document.getElementById(${mode === 'view' ? "'grid'" : "'status'"})`,
+                  30000, 'the page');
     if (mode === 'long') await longRun(measured);
     else if (mode === 'stop') await stopRun(measured);
+    else if (mode === 'view') await viewPage(measured);
     else await typeSession(measured);
   } catch (e) {
     failures.push(String(e && e.stack || e));

@@ -1,13 +1,20 @@
 // laplace.html in headless Chromium, driven over the DevTools protocol by
 // drive_page.js: a session typed answer by answer must show the native
 // build's bytes in the console pane and its last layer in the grid, at a
-// wide and at a narrow window; a run of 100,000 layers must leave the page
-// answering and its memory bounded.
+// wide and at a narrow window, and the page's three downloads must be the
+// bytes that laplace-view writes for the same console; laplace-view's own
+// page must download its --csv, --json and --svg; a run of 100,000 layers
+// must leave the page answering and its memory bounded.
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <string>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <iostream>
+#include <regex>
+#include <string>
+#include <vector>
 
 #include "tests/support/process_runner.h"
 #include "web/tests/commands.h"
@@ -26,14 +33,42 @@ std::string native_at_terminal(const std::string& answers) {
   return r.out;
 }
 
-Outcome drive(const std::string& mode, const ScratchDir& dir, int width, const std::string& screenshot = "") {
+Outcome drive(const std::string& mode, const ScratchDir& dir, int width, const std::string& screenshot = "",
+              const std::string& folder = "", const std::string& page = LAPLACE_WEB_PAGE) {
+  const bool view = mode == "view";
   std::vector<std::string> command = {tool("node"), std::string(LAPLACE_WEB_TESTS_DIR) + "/drive_page.js", mode,
-                                      LAPLACE_WEB_PAGE, dir.file("answers.txt"), dir.file("transcript.txt"),
-                                      std::to_string(width)};
-  if (!screenshot.empty()) command.push_back(screenshot);
+                                      page, view ? "-" : dir.file("answers.txt"),
+                                      view ? "-" : dir.file("transcript.txt"), std::to_string(width)};
+  if (!screenshot.empty() || !folder.empty()) command.push_back(screenshot.empty() ? "" : screenshot);
+  if (!folder.empty()) command.push_back(folder);
   const Outcome o = run(command);
   std::cout << mode << " at " << width << " px: " << o.out;
   return o;
+}
+
+// The files the browser saved in `folder`, by the end of their names.
+std::string saved(const std::string& folder, const std::string& ending) {
+  std::vector<std::string> found;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() > ending.size() && name.ends_with(ending)) found.push_back(name);
+    }
+    ::closedir(d);
+  }
+  EXPECT_EQ(found.size(), 1u) << "files ending in " << ending << " in " << folder;
+  return found.empty() ? std::string() : found.front();
+}
+
+// laplace-view's output for `transcript` read from standard input, as
+// `laplace-view FORMAT -` writes it.
+std::string view_output(const std::vector<std::string>& options, const std::string& transcript) {
+  std::vector<std::string> command = {view_program()};
+  command.insert(command.end(), options.begin(), options.end());
+  command.push_back("-");
+  const Outcome o = run(command, transcript);
+  EXPECT_EQ(o.status, 0) << o.err;
+  return o.out;
 }
 
 class Page : public ::testing::Test {
@@ -50,14 +85,89 @@ TEST_F(Page, ATypedSessionShowsTheNativeBytesAndTheLastLayerAtBothWidths) {
   ScratchDir dir;
   write_file(dir.file("answers.txt"), answers);
   write_file(dir.file("transcript.txt"), native_at_terminal(answers));
+  const std::string folder = dir.file("saved");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
   for (const int width : {1400, 800}) {
     SCOPED_TRACE(std::to_string(width) + " px");
-    const Outcome o = drive("type", dir, width, width == 1400 ? LAPLACE_WEB_SCREENSHOT : "");
+    const Outcome o = drive("type", dir, width, width == 1400 ? LAPLACE_WEB_SCREENSHOT : "", width == 1400 ? folder : "");
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("\"state\":\"ended\",\"status\":\"0\""), std::string::npos) << o.out;
   }
   const std::string png = read_file(LAPLACE_WEB_SCREENSHOT);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+
+  // The downloads are laplace-view's bytes for the console as a terminal
+  // shows it; the SVG shows the result, layer 40 of pass 4.
+  const std::string console = read_file(folder + "/console.txt");
+  ASSERT_NE(console.find("\r\n0.1 0.3\r\n"), std::string::npos) << "the console holds the echo of each answer";
+  EXPECT_EQ(read_file(folder + "/" + saved(folder, ".json")), view_output({"--json"}, console));
+  EXPECT_EQ(read_file(folder + "/" + saved(folder, ".csv")), view_output({"--csv"}, console));
+  const std::string svg = saved(folder, ".svg");
+  EXPECT_EQ(svg, "laplace-run-pass4-layer40.svg");
+  EXPECT_EQ(read_file(folder + "/" + svg), view_output({"--svg"}, console));
+  EXPECT_EQ(read_file(folder + "/" + svg), view_output({"--svg", "--pass=4", "--layer=40"}, console));
+}
+
+TEST_F(Page, LaplaceViewsPageDownloadsItsCsvJsonAndSvg) {
+  ScratchDir dir;
+  const std::string transcript =
+      laplace::testing::run_program("1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 0.5\nD\n", {}).out;
+  write_file(dir.file("run.txt"), transcript);
+  const Outcome made = run({view_program(), dir.file("run.txt"), dir.file("run.html")});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string folder = dir.file("saved");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const Outcome o = drive("view", dir, 1400, "", folder, dir.file("run.html"));
+  EXPECT_EQ(o.status, 0) << o.err;
+  // It opens at the result: the last layer (3) of the last pass (2).
+  EXPECT_NE(o.out.find("\"layer\":3,\"pass\":2"), std::string::npos) << o.out;
+  const auto file_output = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> command = {view_program()};
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back(dir.file("run.txt"));
+    const Outcome r = run(command);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  EXPECT_EQ(read_file(folder + "/run.json"), file_output({"--json"}));
+  EXPECT_EQ(read_file(folder + "/run.csv"), file_output({"--csv"}));
+  EXPECT_EQ(read_file(folder + "/run-pass2-layer3.svg"), file_output({"--svg"}));
+}
+
+// The texts of the program's dialogue, from the header that the program
+// prints them from (texts of blanks alone left out: they are in any page).
+std::vector<std::string> dialogue_texts() {
+  const std::string header = read_file(LAPLACE_DIALOGUE_TEXTS);
+  static const std::regex text(R"re(char\s+\w+\[\]\s*=\s*"([^"]*)")re");
+  std::vector<std::string> texts;
+  for (auto it = std::sregex_iterator(header.begin(), header.end(), text); it != std::sregex_iterator(); ++it)
+    if ((*it)[1].str().find_first_not_of(' ') != std::string::npos) texts.push_back((*it)[1]);
+  return texts;
+}
+
+// `page` without the contents of its data elements (the run model and the
+// downloads that laplace-view writes into its page).
+std::string without_data(std::string page) {
+  for (std::size_t at = 0; (at = page.find("type=\"application/json\"", at)) != std::string::npos;) {
+    const std::size_t from = page.find('>', at) + 1;
+    page.erase(from, page.find("</script>", from) - from);
+    at = from;
+  }
+  return page;
+}
+
+TEST_F(Page, NeitherPageHoldsADialogueTextOfTheProgram) {
+  const std::vector<std::string> texts = dialogue_texts();
+  ASSERT_GE(texts.size(), 15u);
+  ScratchDir dir;
+  write_file(dir.file("run.txt"), laplace::testing::run_program("1 1\n0\n0\n0\n100\nY\nY\n3\nD\n", {}).out);
+  const Outcome made = run({view_program(), dir.file("run.txt")});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string pages[] = {read_file(LAPLACE_WEB_PAGE), without_data(made.out)};
+  for (const std::string& page : pages) {
+    ASSERT_NE(page.find("LaplaceView"), std::string::npos);
+    for (const std::string& text : texts) EXPECT_EQ(page.find(text), std::string::npos) << text;
+  }
 }
 
 TEST_F(Page, AHundredThousandLayersLeaveThePageAnsweringWithBoundedMemory) {
