@@ -241,7 +241,7 @@ Outcome run(const std::vector<Shape>& shapes, const std::string& input, Wiring w
   wire(platform, wiring, input);
   platform.fail_read_number = fail_read;
   const auto program = std::make_unique<app::Program>();
-  Statements statements{program->io, platform, {}, 0, 0, false, {}, nullptr};
+  Statements statements{program->io, platform, {}, 0, 0, 0, false, {}, nullptr};
   for (const Shape& shape : shapes) {
     std::vector<Variable> vars;
     for (const Item& item : shape) vars.emplace_back(item);
