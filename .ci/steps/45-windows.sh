@@ -1,34 +1,26 @@
 #!/usr/bin/env bash
-# Windows: laplace.exe and laplace-view.exe built with MinGW-w64, the release
-# ZIP made with `cpack -G ZIP` and its contents checked, then the laplace.exe
-# taken from the ZIP run under Wine beside the Linux build: every scripted
-# session and the redirected edge cases must give the same bytes and status.
+# Windows: the mingw-x86_64 workflow (laplace.exe and laplace-view.exe with
+# MinGW-w64, every scripted session under Wine against the native test
+# build, the floating-point check), the ZIP made with `cpack -G ZIP` and its
+# contents checked, then the laplace.exe taken from the ZIP run under Wine
+# beside the Linux build on the redirected edge cases as well.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-"$top/scripts/install-deps.sh" "$top/scripts/packages.txt" "$top/scripts/packages-windows.txt" </dev/null
-start=$SECONDS
+cd "$top"
+bash tools/compare-builds.sh mingw-x86_64
 
-linux="$top/build/win-linux-reference"
-cmake -S "$top" -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAPLACE_TESTS=OFF \
-  </dev/null >/dev/null
-cmake --build "$linux" -j 2 --target laplace </dev/null >/dev/null
-
-dir="$top/build/win-x86_64"
-cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLAPLACE_TESTS=OFF \
-  -DLAPLACE_WERROR=ON -DCMAKE_TOOLCHAIN_FILE="$top/cmake/x86_64-w64-mingw32.cmake" </dev/null >/dev/null
-cmake --build "$dir" -j 2 </dev/null >/dev/null
-echo "-- built in $((SECONDS - start)) s"
-
+dir=build/mingw-x86_64
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$dir/CPackConfig.cmake")
 name="laplace-$version-windows-x86_64"
 rm -f "$dir/$name.zip"
-(cd "$dir" && cpack -G ZIP </dev/null >/dev/null)
+cpack --config "$dir/CPackConfig.cmake" -G ZIP -B "$dir" </dev/null >/dev/null
 [ -f "$dir/$name.zip" ] || { echo "FAIL: cpack made no $name.zip" >&2; exit 1; }
 unpacked="$dir/zip-check"
 rm -rf "$unpacked"
 mkdir -p "$unpacked"
-(cd "$unpacked" && cmake -E tar xf "$dir/$name.zip")
-expected="LICENSE.txt README.md laplace-view.exe laplace-view.html laplace.exe laplace.html"
+(cd "$unpacked" && cmake -E tar xf "../$name.zip")
+# The browser page joins these in the release's ZIP (packaging/release.cmake).
+expected="LICENSE.txt README.md laplace-manual.html laplace-view-manual.html laplace-view.exe laplace.exe"
 found=$(cd "$unpacked/$name" && ls | sort | tr '\n' ' ')
 if [ "$found" != "$expected " ]; then
   echo "FAIL: $name.zip holds: $found; expected: $expected" >&2
@@ -44,6 +36,5 @@ for exe in laplace.exe laplace-view.exe; do
 done
 echo "-- $name.zip: $expected"
 
-WINEPREFIX="$dir/wineprefix" bash "$top/tests/windows/check-under-wine.sh" \
-  "$linux/app/laplace" "$unpacked/$name/laplace.exe"
-echo "-- Windows step done in $((SECONDS - start)) s"
+WINEPREFIX="$top/$dir/wineprefix" bash tests/windows/check-under-wine.sh \
+  build/test/app/laplace "$unpacked/$name/laplace.exe"
