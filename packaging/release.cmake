@@ -7,7 +7,9 @@
 #                                         build of its own in <build>/windows)
 #                                         with laplace.html;
 #   laplace-<version>.html                the browser program alone.
-# The test `release_files` opens both copies of laplace.html in Chromium.
+# The test `release_files` opens both copies of laplace.html in Chromium;
+# `windows_build` runs the Windows build's own tests (every scripted session
+# under Wine against LAPLACE_REFERENCE_PROGRAM, the floating-point check).
 if(NOT LAPLACE_RELEASE)
   return()
 endif()
@@ -28,6 +30,7 @@ ExternalProject_Add(laplace-windows
     -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/x86_64-w64-mingw32.cmake
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DLAPLACE_WERROR=${LAPLACE_WERROR} -DLAPLACE_TESTS=OFF
     -DLAPLACE_BROWSER_PAGE=${LAPLACE_WEB_PAGE}
+    -DLAPLACE_REFERENCE_PROGRAM=${LAPLACE_REFERENCE_PROGRAM}
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR>
   COMMAND ${CMAKE_CPACK_COMMAND} --config <BINARY_DIR>/CPackConfig.cmake -G ZIP -B <BINARY_DIR>
   BUILD_ALWAYS TRUE
@@ -52,3 +55,7 @@ add_test(NAME release_files
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check-release.sh
           ${release_dir} ${PROJECT_VERSION} $<TARGET_FILE:laplace>)
 set_tests_properties(release_files PROPERTIES TIMEOUT 600)
+if(LAPLACE_REFERENCE_PROGRAM)
+  add_test(NAME windows_build COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${windows_dir} --output-on-failure)
+  set_tests_properties(windows_build PROPERTIES TIMEOUT 900)
+endif()

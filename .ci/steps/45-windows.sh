@@ -1,26 +1,28 @@
 #!/usr/bin/env bash
-# Windows: the mingw-x86_64 workflow (laplace.exe and laplace-view.exe with
-# MinGW-w64, every scripted session under Wine against the native test
-# build, the floating-point check), the ZIP made with `cpack -G ZIP` and its
-# contents checked, then the laplace.exe taken from the ZIP run under Wine
-# beside the Linux build on the redirected edge cases as well.
+# The release and Windows: the `release` workflow (the .deb and the Windows
+# ZIP, each with laplace.html, and laplace-<version>.html; both copies of the
+# page run a session in Chromium; the MinGW-w64 build runs every scripted
+# session under Wine against the native test build, and its arithmetic is
+# checked for fused multiply-adds), then the ZIP's contents, and the
+# laplace.exe taken from it run under Wine beside the Linux build on the
+# redirected edge cases.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+"$top/scripts/install-deps.sh" </dev/null
 cd "$top"
-bash tools/compare-builds.sh mingw-x86_64
+[ -x build/test/app/laplace ] || { cmake --preset test && cmake --build --preset test --target laplace; } </dev/null >/dev/null
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+cmake --workflow --preset release </dev/null >build/release.log 2>&1 || { cat build/release.log >&2; exit 1; }
+grep -E '^check-release|tests passed|Total Test time' build/release.log
+(cd build/release/release && ls)
 
-dir=build/mingw-x86_64
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$dir/CPackConfig.cmake")
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/release/windows/CPackConfig.cmake)
 name="laplace-$version-windows-x86_64"
-rm -f "$dir/$name.zip"
-cpack --config "$dir/CPackConfig.cmake" -G ZIP -B "$dir" </dev/null >/dev/null
-[ -f "$dir/$name.zip" ] || { echo "FAIL: cpack made no $name.zip" >&2; exit 1; }
-unpacked="$dir/zip-check"
+unpacked=build/release/zip-check
 rm -rf "$unpacked"
 mkdir -p "$unpacked"
-(cd "$unpacked" && cmake -E tar xf "../$name.zip")
-# The browser page joins these in the release's ZIP (packaging/release.cmake).
-expected="LICENSE.txt README.md laplace-manual.html laplace-view-manual.html laplace-view.exe laplace.exe"
+(cd "$unpacked" && cmake -E tar xf "../release/$name.zip")
+expected="LICENSE.txt README.md laplace-manual.html laplace-view-manual.html laplace-view.exe laplace.exe laplace.html"
 found=$(cd "$unpacked/$name" && ls | sort | tr '\n' ' ')
 if [ "$found" != "$expected " ]; then
   echo "FAIL: $name.zip holds: $found; expected: $expected" >&2
@@ -36,5 +38,5 @@ for exe in laplace.exe laplace-view.exe; do
 done
 echo "-- $name.zip: $expected"
 
-WINEPREFIX="$top/$dir/wineprefix" bash tests/windows/check-under-wine.sh \
+WINEPREFIX="$top/build/release/windows/wineprefix" bash tests/windows/check-under-wine.sh \
   build/test/app/laplace "$unpacked/$name/laplace.exe"
