@@ -190,8 +190,8 @@ check_stripped "$work/unpacked/usr/bin/laplace-view"
 check_runs "$work/unpacked/usr/bin/laplace"
 
 step "lintian"
-# Errors fail the check; warnings are shown.
-lintian --fail-on error "$deb" >"$work/lintian.out" 2>&1 || { cat "$work/lintian.out" >&2; fail "lintian reports errors"; }
+# Errors and warnings fail the check.
+lintian --fail-on error,warning "$deb" >"$work/lintian.out" 2>&1 || { cat "$work/lintian.out" >&2; fail "lintian reports errors"; }
 grep -v 'running with root privileges' "$work/lintian.out" || true
 echo "lintian: $(grep -c '^E: ' "$work/lintian.out" || true) errors, $(grep -c '^W: ' "$work/lintian.out" || true) warnings"
 
