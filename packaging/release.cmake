@@ -1,6 +1,6 @@
 # The release files, made by the target `release` of a build configured with
-# -DLAPLACE_RELEASE=ON -DLAPLACE_WEB=ON (`cmake --workflow --preset release`)
-# in <build>/release:
+# -DLAPLACE_RELEASE=ON -DLAPLACE_WEB=ON (the `release` preset, and the `test`
+# preset, whose build is the same) in <build>/release:
 #   laplace_<version>-1_<arch>.deb        the Debian package (cpack -G DEB),
 #                                         laplace.html in share/laplace;
 #   laplace-<version>-windows-x86_64.zip  the Windows programs (a MinGW-w64
@@ -9,7 +9,8 @@
 #   laplace-<version>.html                the browser program alone.
 # The test `release_files` opens both copies of laplace.html in Chromium;
 # `windows_build` runs the Windows build's own tests (every scripted session
-# under Wine against LAPLACE_REFERENCE_PROGRAM, the floating-point check).
+# under Wine against LAPLACE_REFERENCE_PROGRAM, or this build's program, and
+# the floating-point check).
 if(NOT LAPLACE_RELEASE)
   return()
 endif()
@@ -23,6 +24,10 @@ set(windows_dir ${PROJECT_BINARY_DIR}/windows)
 set(zip laplace-${PROJECT_VERSION}-windows-x86_64.zip)
 set(page laplace-${PROJECT_VERSION}.html)
 
+set(reference ${LAPLACE_REFERENCE_PROGRAM})
+if(NOT reference)
+  set(reference $<TARGET_FILE:laplace>)
+endif()
 ExternalProject_Add(laplace-windows
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${windows_dir}
@@ -30,13 +35,13 @@ ExternalProject_Add(laplace-windows
     -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/x86_64-w64-mingw32.cmake
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DLAPLACE_WERROR=${LAPLACE_WERROR} -DLAPLACE_TESTS=OFF
     -DLAPLACE_BROWSER_PAGE=${LAPLACE_WEB_PAGE}
-    -DLAPLACE_REFERENCE_PROGRAM=${LAPLACE_REFERENCE_PROGRAM}
+    -DLAPLACE_REFERENCE_PROGRAM=${reference}
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR>
   COMMAND ${CMAKE_CPACK_COMMAND} --config <BINARY_DIR>/CPackConfig.cmake -G ZIP -B <BINARY_DIR>
   BUILD_ALWAYS TRUE
   BUILD_BYPRODUCTS ${windows_dir}/${zip}
   INSTALL_COMMAND ""
-  DEPENDS laplace-web
+  DEPENDS laplace-web laplace
   EXCLUDE_FROM_ALL TRUE)
 
 add_custom_target(release
@@ -55,7 +60,5 @@ add_test(NAME release_files
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check-release.sh
           ${release_dir} ${PROJECT_VERSION} $<TARGET_FILE:laplace>)
 set_tests_properties(release_files PROPERTIES TIMEOUT 600)
-if(LAPLACE_REFERENCE_PROGRAM)
-  add_test(NAME windows_build COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${windows_dir} --output-on-failure)
-  set_tests_properties(windows_build PROPERTIES TIMEOUT 900)
-endif()
+add_test(NAME windows_build COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${windows_dir} --output-on-failure)
+set_tests_properties(windows_build PROPERTIES TIMEOUT 900)

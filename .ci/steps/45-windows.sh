@@ -1,24 +1,18 @@
 #!/usr/bin/env bash
-# The release and Windows: the `release` workflow (the .deb and the Windows
-# ZIP, each with laplace.html, and laplace-<version>.html; both copies of the
-# page run a session in Chromium; the MinGW-w64 build runs every scripted
-# session under Wine against the native test build, and its arithmetic is
-# checked for fused multiply-adds), then the ZIP's contents, and the
-# laplace.exe taken from it run under Wine beside the Linux build on the
-# redirected edge cases.
+# Windows, from the test build (step `tests`), whose target `release` made
+# the Windows ZIP with a MinGW-w64 build of its own (its every scripted
+# session ran under Wine there, test windows_build): the ZIP's contents,
+# then the laplace.exe taken from it run under Wine beside the Linux build
+# on the redirected edge cases.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 "$top/scripts/install-deps.sh" </dev/null
 cd "$top"
-[ -x build/test/app/laplace ] || { cmake --preset test && cmake --build --preset test --target laplace; } </dev/null >/dev/null
-export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
-cmake --workflow --preset release </dev/null >build/release.log 2>&1 || { cat build/release.log >&2; exit 1; }
-grep -E '^check-release|tests passed|Total Test time' build/release.log
-(cd build/release/release && ls)
+[ -f build/test/windows/CPackConfig.cmake ] || bash scripts/test.sh >/dev/null
 
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/release/windows/CPackConfig.cmake)
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/test/windows/CPackConfig.cmake)
 name="laplace-$version-windows-x86_64"
-unpacked=build/release/zip-check
+unpacked=build/test/zip-check
 rm -rf "$unpacked"
 mkdir -p "$unpacked"
 (cd "$unpacked" && cmake -E tar xf "../release/$name.zip")
@@ -38,5 +32,5 @@ for exe in laplace.exe laplace-view.exe; do
 done
 echo "-- $name.zip: $expected"
 
-WINEPREFIX="$top/build/release/windows/wineprefix" bash tests/windows/check-under-wine.sh \
+WINEPREFIX="$top/build/test/windows/wineprefix" bash tests/windows/check-under-wine.sh \
   build/test/app/laplace "$unpacked/$name/laplace.exe"
