@@ -5,7 +5,11 @@
 # fails unless standard output, standard error and the exit status are the
 # same bytes. The reference's own outcome is checked too: a `trap-` session
 # ends with a floating-point error report and status 1, any other normally.
+# With LAPLACE_REFERENCE_PRESET, a first test builds the reference with that
+# preset when it is missing, so that a fresh clone needs nothing else.
 include_guard(GLOBAL)
+set(LAPLACE_REFERENCE_PRESET "" CACHE STRING
+  "The preset whose build makes LAPLACE_REFERENCE_PROGRAM, when it is missing")
 
 function(laplace_add_session_tests)
   if(NOT LAPLACE_REFERENCE_PROGRAM)
@@ -24,6 +28,17 @@ function(laplace_add_session_tests)
     add_test(NAME wine_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
     set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${environment}")
   endif()
+  set(fixtures "")
+  if(LAPLACE_REFERENCE_PRESET)
+    add_test(NAME reference_program
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=${LAPLACE_REFERENCE_PROGRAM} -DPRESET=${LAPLACE_REFERENCE_PRESET}
+              -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/build-reference.cmake)
+    set_tests_properties(reference_program PROPERTIES FIXTURES_SETUP reference TIMEOUT 900)
+    list(APPEND fixtures reference)
+  endif()
+  if(WIN32)
+    list(APPEND fixtures wine)
+  endif()
   foreach(session ${sessions})
     get_filename_component(name ${session} NAME_WE)
     add_test(NAME session.${name}
@@ -32,9 +47,10 @@ function(laplace_add_session_tests)
         -DREFERENCE=${LAPLACE_REFERENCE_PROGRAM} -DSESSION=${session}
         -DOUT=${CMAKE_CURRENT_BINARY_DIR}/sessions/${name}
         -P ${PROJECT_SOURCE_DIR}/cmake/compare-session.cmake)
-    set_tests_properties(session.${name} PROPERTIES LABELS sessions TIMEOUT 300)
+    set_tests_properties(session.${name} PROPERTIES LABELS sessions TIMEOUT 300
+      FIXTURES_REQUIRED "${fixtures}")
     if(WIN32)
-      set_tests_properties(session.${name} PROPERTIES FIXTURES_REQUIRED wine ENVIRONMENT "${environment}")
+      set_tests_properties(session.${name} PROPERTIES ENVIRONMENT "${environment}")
     endif()
   endforeach()
 endfunction()

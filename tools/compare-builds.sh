@@ -4,7 +4,8 @@
 # gcc-riscv64; mingw-x86_64 is a preset too). Each runs every scripted
 # session of tests/sessions under its emulator (qemu-user, Wine) and
 # compares standard output, standard error and the exit status byte for
-# byte with the native test build's (build/test, made first when missing),
+# byte with the native test build's (build/test, which the first test builds
+# when it is missing),
 # and checks its arithmetic for fused multiply-adds; gcc-aarch64 also runs
 # the whole test suite under qemu-aarch64.
 #
@@ -17,7 +18,6 @@ presets=("$@")
   "$top/scripts/packages-windows.txt" </dev/null
 cd "$top"
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
-[ -x build/test/app/laplace ] || { cmake --preset test && cmake --build --preset test --target laplace; } </dev/null >/dev/null
 for preset in "${presets[@]}"; do
   start=$SECONDS
   log="build/$preset.log"
