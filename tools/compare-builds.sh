@@ -5,9 +5,8 @@
 # session of tests/sessions under its emulator (qemu-user, Wine) and
 # compares standard output, standard error and the exit status byte for
 # byte with the native test build's (build/test, which the first test builds
-# when it is missing),
-# and checks its arithmetic for fused multiply-adds; gcc-aarch64 also runs
-# the whole test suite under qemu-aarch64.
+# when it is missing), and checks its arithmetic for fused multiply-adds;
+# gcc-aarch64 also runs the whole test suite under qemu-aarch64.
 #
 # Usage: tools/compare-builds.sh [PRESET]...
 set -euo pipefail
