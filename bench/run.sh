@@ -48,10 +48,10 @@ figure() { awk -F'\t' -v n="$1" -v f="$2" '$1==n {v=$f} END {print v}' "$tsv"; }
 
 # --- builds -------------------------------------------------------------------
 say "builds"
-build="$top/build/bench-release"
-cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DLAPLACE_TESTS=OFF -DLAPLACE_WERROR=ON)
+build="$top/build/bench"
+cmake_args=()
 [ -n "${CXX:-}" ] && cmake_args+=(-DCMAKE_CXX_COMPILER="$CXX")
-cmake -S "$top" -B "$build" "${cmake_args[@]}" </dev/null >"$work/configure.log" 2>&1 ||
+(cd "$top" && cmake --preset bench "${cmake_args[@]}") </dev/null >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log" >&2; exit 1; }
 cmake --build "$build" -j "$jobs" --target laplace laplace_bench </dev/null >"$work/build.log" 2>&1 ||
   { tail -40 "$work/build.log" >&2; exit 1; }

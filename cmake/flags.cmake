@@ -1,12 +1,9 @@
-# Warnings and the floating-point contract every target is built under.
+# The warnings every target is built under (cmake/floating-point.cmake adds
+# the arithmetic's options to the same target).
 add_library(laplace_flags INTERFACE)
 target_compile_options(laplace_flags INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
-  -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual
-  # A fused multiply-add rounds once where the results are defined with two
-  # roundings; the printed digits depend on it.
-  -ffp-contract=off
-  -fno-fast-math)
+  -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual)
 if(LAPLACE_WERROR)
   target_compile_options(laplace_flags INTERFACE -Werror)
 endif()

@@ -1,8 +1,6 @@
 # Cross-compiles for 64-bit RISC-V Linux with Debian's cross toolchain
-# (g++-riscv64-linux-gnu) and runs what it builds under qemu-riscv64:
-#
-#   cmake -S . -B build/cross-gcc-riscv64 -G Ninja \
-#     -DCMAKE_TOOLCHAIN_FILE=cmake/riscv64-linux-gnu.cmake
+# (g++-riscv64-linux-gnu) and runs what it builds under qemu-riscv64: the
+# preset gcc-riscv64.
 set(CMAKE_SYSTEM_PROCESSOR riscv64)
 set(LAPLACE_CROSS_TRIPLE riscv64-linux-gnu)
 set(LAPLACE_QEMU qemu-riscv64)

@@ -1,9 +1,6 @@
 # Cross-compiles for IBM Z (s390x) Linux with Debian's cross toolchain
 # (g++-s390x-linux-gnu), a big-endian target, and runs what it builds under
-# qemu-s390x:
-#
-#   cmake -S . -B build/cross-gcc-s390x -G Ninja \
-#     -DCMAKE_TOOLCHAIN_FILE=cmake/s390x-linux-gnu.cmake
+# qemu-s390x: the preset gcc-s390x.
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(LAPLACE_CROSS_TRIPLE s390x-linux-gnu)
 set(LAPLACE_QEMU qemu-s390x)

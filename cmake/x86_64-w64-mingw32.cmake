@@ -1,8 +1,6 @@
 # Cross-compiles for 64-bit Windows with Debian's MinGW-w64 toolchain
-# (g++-mingw-w64-x86-64-posix) and runs what it builds under Wine:
-#
-#   cmake -S . -B build/win-x86_64 -G Ninja -DLAPLACE_TESTS=OFF \
-#     -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake
+# (g++-mingw-w64-x86-64-posix) and runs what it builds under Wine: the
+# preset mingw-x86_64.
 #
 # The programs are linked statically (-static): laplace.exe and
 # laplace-view.exe need no DLL beyond those of Windows itself (KERNEL32.dll

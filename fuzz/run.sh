@@ -18,8 +18,7 @@ targets=("$@")
 dir=${LAPLACE_FUZZ_DIR:-$top/build/fuzz-run}
 
 start=$SECONDS
-cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DLAPLACE_FUZZ=ON -DLAPLACE_TESTS=OFF -DLAPLACE_WERROR=ON </dev/null >/dev/null
+(cd "$top" && cmake --preset fuzz -B "$dir") </dev/null >/dev/null
 cmake --build "$dir" --target laplace_fuzzers -j 2 </dev/null >/dev/null
 echo "fuzz targets built in $((SECONDS - start)) s"
 

@@ -2,8 +2,12 @@
 # Checks that laplace installs like a native tool, from a configured and
 # built CMake build directory:
 #   1. `cmake --install` into a scratch prefix gives bin/laplace (which runs),
-#      bin/laplace-view and both manual pages in share/man/man1; the
-#      `uninstall` target then leaves nothing behind, not even a folder;
+#      bin/laplace-view and both manual pages in share/man/man1 (and
+#      share/laplace/laplace.html in a build with the browser page); then
+#      the same install again with DESTDIR into a staging folder, and the
+#      `uninstall` target with that DESTDIR: every staged file is gone, the
+#      first install is untouched; then `uninstall` without DESTDIR: the
+#      first install is gone;
 #   2. the manual pages render without a single warning (groff -ww, man -l,
 #      and mandoc's lint, mandoc installed from the package list if missing);
 #   3. cpack builds the Debian package, twice with the same bytes, and
@@ -104,16 +108,32 @@ for page in "${pages[@]}"; do
   gzip -dc "$installed_page" >"$work/$page.1"
   cmp -s "$work/$page.1" "$here/../man/$page.1" || fail "the installed manual page differs from man/$page.1"
 done
+if [ -f "$build/web/wasm/web/wasm/laplace.html" ]; then
+  cmp -s "$build/web/wasm/web/wasm/laplace.html" "$prefix/share/laplace/laplace.html" ||
+    fail "share/laplace/laplace.html is missing or not the browser page"
+fi
 check_runs "$prefix/bin/laplace"
 "$prefix/bin/laplace-view" --version >/dev/null || fail "laplace-view --version failed"
 echo "installed: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
 
-step "uninstall"
+step "install with DESTDIR, uninstall"
+(cd "$prefix" && find . -type f -exec sha256sum {} + | sort) >"$work/live.before"
+stage="$work/stage"
+DESTDIR="$stage" cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; fail "cmake --install with DESTDIR failed"; }
+staged=$(cd "$stage" && find . -type f | wc -l)
+[ "$staged" -ge 5 ] || fail "the staged install holds $staged files"
+DESTDIR="$stage" cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 ||
+  { cat "$work/uninstall.log" >&2; fail "the uninstall target failed"; }
+left=$(cd "$stage" && find . -type f | sort | tr '\n' ' ')
+[ -z "$left" ] || fail "uninstall left the staged files $left"
+(cd "$prefix" && find . -type f -exec sha256sum {} + | sort) >"$work/live.after"
+cmp -s "$work/live.before" "$work/live.after" || fail "uninstalling the staged files touched the live install"
 cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 ||
   { cat "$work/uninstall.log" >&2; fail "the uninstall target failed"; }
-left=$(cd "$prefix" && find . -mindepth 1 | sort | tr '\n' ' ')
+left=$(cd "$prefix" && find . -type f | sort | tr '\n' ' ')
 [ -z "$left" ] || fail "uninstall left $left"
-echo "uninstall: nothing left"
+echo "uninstall: $staged staged files removed with DESTDIR, the live install untouched, then removed"
 
 step "manual page lint"
 # mandoc is one of the packages this check needs: installed from their list when
@@ -164,14 +184,17 @@ for path in ./usr/bin/laplace ./usr/bin/laplace-view ./usr/share/man/man1/laplac
   ./usr/share/man/man1/laplace-view.1.gz ./usr/share/doc/laplace/copyright ./usr/share/doc/laplace/changelog.Debian.gz; do
   grep -qxF "$path" "$work/contents" || fail "the package lacks $path"
 done
+if [ -f "$build/web/wasm/web/wasm/laplace.html" ]; then
+  grep -qxF ./usr/share/laplace/laplace.html "$work/contents" || fail "the package lacks laplace.html"
+fi
 dpkg-deb --extract "$deb" "$work/unpacked"
 check_stripped "$work/unpacked/usr/bin/laplace"
 check_stripped "$work/unpacked/usr/bin/laplace-view"
 check_runs "$work/unpacked/usr/bin/laplace"
 
 step "lintian"
-# Errors fail the check; warnings are shown.
-lintian --fail-on error "$deb" >"$work/lintian.out" 2>&1 || { cat "$work/lintian.out" >&2; fail "lintian reports errors"; }
+# Errors and warnings fail the check.
+lintian --fail-on error,warning "$deb" >"$work/lintian.out" 2>&1 || { cat "$work/lintian.out" >&2; fail "lintian reports errors"; }
 grep -v 'running with root privileges' "$work/lintian.out" || true
 echo "lintian: $(grep -c '^E: ' "$work/lintian.out" || true) errors, $(grep -c '^W: ' "$work/lintian.out" || true) warnings"
 

@@ -1,8 +1,11 @@
 # The Windows release: `cpack -G ZIP` in a build made with
 # cmake/x86_64-w64-mingw32.cmake gives laplace-<version>-windows-x86_64.zip,
-# one folder holding laplace.exe, laplace-view.exe, README.md, LICENSE.txt
-# and the manual pages as HTML (rendered by mandoc). Nothing to install: the
-# programs are linked statically and run from wherever they are unpacked.
+# one folder holding laplace.exe, laplace-view.exe, README.md, LICENSE.txt,
+# the manual pages as HTML (rendered by mandoc, named laplace-manual.html and
+# laplace-view-manual.html) and, when LAPLACE_BROWSER_PAGE names it (the
+# release build passes it), the browser program as laplace.html. Nothing to
+# install: the programs are linked statically and run from wherever they are
+# unpacked.
 #
 # Included by packaging/CMakeLists.txt before its own CPack settings, which
 # include CPack with these as well (the generator is chosen by -G ZIP); does
@@ -21,7 +24,7 @@ foreach(page laplace laplace-view)
   if(NOT EXISTS ${source})
     continue()
   endif()
-  set(html ${CMAKE_CURRENT_BINARY_DIR}/${page}.html)
+  set(html ${CMAKE_CURRENT_BINARY_DIR}/${page}-manual.html)
   add_custom_command(
     OUTPUT ${html}
     COMMAND ${LAPLACE_MANDOC} -T html -O style=none ${source} > ${html}
@@ -38,6 +41,10 @@ if(TARGET laplace-view)
 endif()
 install(TARGETS ${laplace_windows_programs} RUNTIME DESTINATION . COMPONENT windows)
 install(FILES ${laplace_windows_docs} ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT windows)
+set(LAPLACE_BROWSER_PAGE "" CACHE FILEPATH "laplace.html, the browser program, for the ZIP")
+if(LAPLACE_BROWSER_PAGE)
+  install(FILES ${LAPLACE_BROWSER_PAGE} DESTINATION . RENAME laplace.html COMPONENT windows)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT windows)
 
 string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" laplace_windows_processor)

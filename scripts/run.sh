@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the program in a folder of its own (build/run) when it is missing
-# or out of date, and starts it on this terminal. Installs only the build's
-# packages (scripts/packages-build.txt), and only when the build needs them
-# and they are missing; once the program is built it never asks apt. Prints
-# nothing of its own: the build's messages appear only when it fails.
+# Builds the program (the `default` preset: GCC, Release, in build/default)
+# when it is missing or out of date, and starts it on this terminal.
+# Installs only the build's packages (scripts/packages-build.txt), and only
+# when the build needs them and they are missing; once the program is built
+# it never asks apt. Prints nothing of its own: the build's messages appear
+# only when it fails.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-dir="$top/build/run"
+dir="$top/build/default"
 program="$dir/app/laplace"
 
 have_tools() {
@@ -17,10 +18,8 @@ if have_tools || [ ! -x "$program" ]; then
   have_tools || "$top/scripts/install-deps.sh" "$top/scripts/packages-build.txt" </dev/null >&2
   log="$dir.log"
   mkdir -p "$top/build"
-  if ! { [ -f "$dir/build.ninja" ] ||
-         cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Release \
-           -DLAPLACE_TESTS=OFF; } </dev/null >"$log" 2>&1 ||
-     ! cmake --build "$dir" --target laplace </dev/null >>"$log" 2>&1; then
+  if ! (cd "$top" && { [ -f "$dir/build.ninja" ] || cmake --preset default; } &&
+        cmake --build --preset default) </dev/null >"$log" 2>&1; then
     cat "$log" >&2
     echo "run.sh: the build failed (the messages above are in $log)" >&2
     exit 1

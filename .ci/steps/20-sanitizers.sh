@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The whole suite again, built by Clang with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer; its program also prints every scripted
+# session's bytes as the GCC build does (Clang against GCC on x86-64).
 set -euo pipefail
-CXX=clang++ LAPLACE_SANITIZE=1 bash scripts/test.sh
+LAPLACE_SANITIZE=1 bash "$(dirname "${BASH_SOURCE[0]}")/../../scripts/test.sh"

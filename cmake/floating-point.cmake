@@ -1,11 +1,21 @@
-# Refuses, at configure time, a configuration under which the program would
-# compute other results: every double operation must round to IEEE double
-# precision, every store to a 32-bit real must round to nearest, and no
-# operation may be fused, reassociated, approximated or flushed to zero.
+# The floating-point contract, all of it in this one file: every double
+# operation rounds to IEEE double precision, every store to a 32-bit real
+# rounds to nearest, and no operation is fused, reassociated, approximated or
+# flushed to zero.
+#  - the options every target is compiled with (on laplace_flags);
+#  - the configuration refused at configure time when it would break that;
+#  - laplace_add_floating_point_test(): the test `floating_point_contract`,
+#    which reads the compile commands and disassembles the arithmetic's
+#    object files for fused multiply-adds.
 #
 # Include after project() and after cmake/flags.cmake.
 include_guard(GLOBAL)
 include(CheckCXXSourceCompiles)
+
+# A fused multiply-add rounds once where the results are defined with two
+# roundings; the printed digits depend on it.
+target_compile_options(laplace_flags INTERFACE -ffp-contract=off -fno-fast-math)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
 # Flags given from outside (CXXFLAGS, CMAKE_CXX_FLAGS[_<CONFIG>], linker
 # flags: -ffast-math at link time brings in code that flushes subnormals).
@@ -62,11 +72,28 @@ if(NOT LAPLACE_FP_EXACT_${laplace_fp_key})
     "print other digits there.")
 endif()
 
-# The warnings-and-contract target of cmake/flags.cmake must keep contraction off.
-if(TARGET laplace_flags)
-  get_target_property(laplace_fp_options laplace_flags INTERFACE_COMPILE_OPTIONS)
-  if(NOT "-ffp-contract=off" IN_LIST laplace_fp_options)
-    message(FATAL_ERROR "laplace_flags has lost -ffp-contract=off; a fused multiply-add "
-                        "rounds once where the program must round twice.")
+# The test that the arithmetic (solver, console I/O, run-time) was compiled
+# with -ffp-contract=off and holds no fused instruction. A probe compiled
+# with contraction allowed must show one, or the check could not see any.
+function(laplace_add_floating_point_test)
+  if(LAPLACE_CROSS_TRIPLE)
+    find_program(LAPLACE_OBJDUMP ${LAPLACE_CROSS_TRIPLE}-objdump REQUIRED)
+  else()
+    set(LAPLACE_OBJDUMP ${CMAKE_OBJDUMP})
   endif()
-endif()
+  add_library(laplace_fma_probe OBJECT ${PROJECT_SOURCE_DIR}/cmake/fma-probe.cpp)
+  target_compile_options(laplace_fma_probe PRIVATE -O2 -ffp-contract=fast
+    $<$<IN_LIST:${CMAKE_SYSTEM_PROCESSOR},x86_64;AMD64;i686>:-mfma>)
+  set(objects)
+  foreach(library laplace_solver laplace_console_io laplace_runtime)
+    list(APPEND objects $<TARGET_OBJECTS:${library}>)
+  endforeach()
+  add_test(NAME floating_point_contract
+    COMMAND ${CMAKE_COMMAND}
+      -DOBJDUMP=${LAPLACE_OBJDUMP} -DPROCESSOR=${CMAKE_SYSTEM_PROCESSOR}
+      -DPROBE=$<TARGET_OBJECTS:laplace_fma_probe>
+      "-DOBJECTS=$<JOIN:${objects},|>"
+      -DCOMMANDS=${PROJECT_BINARY_DIR}/compile_commands.json
+      -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+      -P ${PROJECT_SOURCE_DIR}/cmake/check-floating-point.cmake)
+endfunction()
