@@ -1,6 +1,8 @@
-# The warnings every target is built under (cmake/floating-point.cmake adds
-# the arithmetic's options to the same target).
+# What every target is built with: headers named from the top of the tree
+# ("console_io/console_io.h") and the warnings (cmake/floating-point.cmake
+# adds the arithmetic's options to the same target).
 add_library(laplace_flags INTERFACE)
+target_include_directories(laplace_flags INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(laplace_flags INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
   -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual)
