@@ -34,3 +34,23 @@ echo "-- $name.zip: $expected"
 
 WINEPREFIX="$top/build/test/windows/wineprefix" bash tests/windows/check-under-wine.sh \
   build/test/app/laplace "$unpacked/$name/laplace.exe"
+
+# laplace-view.exe from the ZIP reads a transcript as the Linux build does:
+# the same page and the same exports, byte for byte.
+work=build/test/view-under-wine
+rm -rf "$work"
+mkdir -p "$work"
+build/test/app/laplace <tests/sessions/menu-new-spacings-count-and-start-over.txt >"$work/run.txt"
+viewer_exe=$(cd "$unpacked/$name" && pwd)/laplace-view.exe
+for form in page --csv --json --svg; do
+  option=$form
+  [ "$form" = page ] && option=
+  (cd "$work" && ../viewer/laplace-view $option run.txt "linux.$form")
+  (cd "$work" && WINEPREFIX="$top/build/test/windows/wineprefix" WINEDEBUG=-all \
+    /usr/lib/wine/wine64 "$viewer_exe" $option run.txt "windows.$form")
+  if ! cmp -s "$work/linux.$form" "$work/windows.$form"; then
+    echo "FAIL: laplace-view.exe ${option:-(the page)} under Wine differs from the Linux build" >&2
+    exit 1
+  fi
+done
+echo "-- laplace-view.exe under Wine: the page, --csv, --json and --svg as on Linux"

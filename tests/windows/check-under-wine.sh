@@ -181,6 +181,19 @@ check disk-full "$top/tests/sessions/tenth-by-three-tenths.txt" full full
 check output-not-writable "$top/tests/sessions/tenth-by-three-tenths.txt" readonly readonly
 check output-closed "$top/tests/sessions/tenth-by-three-tenths.txt" closed closed
 check tenth-by-three-tenths "$top/tests/sessions/tenth-by-three-tenths.txt" nonblocking-in
+
+# Alike is not enough where both could be wrong the same way: an output
+# that cannot be written ends both builds with its own error and status 1.
+for name in output-not-writable.readonly output-closed.closed; do
+  for build in linux windows; do
+    cases=$((cases + 1))
+    status=$(cat "$work/$name.$build.status")
+    if [ "$status" != 1 ] || ! grep -q "run-time error F6423: WRITE(CON)" "$work/$name.$build.err"; then
+      echo "FAIL: $name on $build: status $status and no report of error F6423" >&2
+      failed=1
+    fi
+  done
+done
 check input-from-the-null-device /dev/null file
 
 if [ $failed != 0 ]; then
