@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/exports.h"
-#include "viewer/model_json.h"
+#include "view_core/exports.h"
+#include "view_core/model_json.h"
 #include "viewer/output_file.h"
 #include "viewer/page.h"
-#include "viewer/run_reader.h"
+#include "view_core/run_reader.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "viewer/exports.h"
+#include "view_core/exports.h"
 #include "viewer/page_assets.h"
 
 namespace laplace::view {

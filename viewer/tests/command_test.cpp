@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/tests/malformed.h"
+#include "view_core/tests/malformed.h"
 #include "viewer/tests/process.h"
 
 namespace laplace::view::testing {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "viewer/record_fields.h"
+#include "view_core/record_fields.h"
 
 namespace laplace::view {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/run_model.h"
+#include "view_core/run_model.h"
 
 namespace laplace::view {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "viewer/run_model.h"
+#include "view_core/run_model.h"
 
 namespace laplace::view {
 

@@ -1,11 +1,11 @@
-#include "viewer/model_json.h"
+#include "view_core/model_json.h"
 
 #include <cmath>
 #include <span>
 #include <nlohmann/json.hpp>
 
-#include "viewer/steady_state.h"
-#include "viewer/thinning.h"
+#include "view_core/steady_state.h"
+#include "view_core/thinning.h"
 
 namespace laplace::view {
 namespace {

@@ -1,4 +1,4 @@
-#include "viewer/steady_state.h"
+#include "view_core/steady_state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "viewer/run_reader_c.h"
+#include "web/api/run_reader_c.h"
 
 #include <new>
 #include <string>
 #include <string_view>
 
-#include "viewer/exports.h"
-#include "viewer/model_json.h"
-#include "viewer/run_reader.h"
+#include "view_core/exports.h"
+#include "view_core/model_json.h"
+#include "view_core/run_reader.h"
 
 #ifndef LAPLACE_VERSION
 #define LAPLACE_VERSION "unknown"

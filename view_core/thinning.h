@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "viewer/run_model.h"
+#include "view_core/run_model.h"
 
 namespace laplace::view {
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "viewer/run_model.h"
+#include "view_core/run_model.h"
 
 namespace laplace::view {
 

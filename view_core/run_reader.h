@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/run_model.h"
-#include "viewer/thinning.h"
+#include "view_core/run_model.h"
+#include "view_core/thinning.h"
 
 namespace laplace::view {
 

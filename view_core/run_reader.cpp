@@ -1,4 +1,4 @@
-#include "viewer/run_reader.h"
+#include "view_core/run_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 
 #include "solver/dialogue_shape.h"
 #include "solver/dialogue_texts.h"
-#include "viewer/answer_reader.h"
-#include "viewer/record_fields.h"
-#include "viewer/steady_state.h"
+#include "view_core/answer_reader.h"
+#include "view_core/record_fields.h"
+#include "view_core/steady_state.h"
 
 namespace laplace::view {
 namespace {

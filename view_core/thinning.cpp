@@ -1,4 +1,4 @@
-#include "viewer/thinning.h"
+#include "view_core/thinning.h"
 
 #include <cmath>
 #include <utility>

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/run_model.h"
+#include "view_core/run_model.h"
 
 namespace laplace::view {
 

@@ -1,4 +1,4 @@
-#include "viewer/tests/malformed.h"
+#include "view_core/tests/malformed.h"
 
 #include <algorithm>
 #include <stdexcept>

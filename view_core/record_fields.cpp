@@ -1,4 +1,4 @@
-#include "viewer/record_fields.h"
+#include "view_core/record_fields.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "viewer/exports.h"
+#include "view_core/exports.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "viewer/steady_state.h"
+#include "view_core/steady_state.h"
 
 namespace laplace::view {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/steady_state.h"
+#include "view_core/steady_state.h"
 #include "viewer/tests/process.h"
 
 namespace laplace::view::testing {

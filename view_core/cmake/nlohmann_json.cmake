@@ -1,4 +1,4 @@
-# nlohmann-json, a library of headers alone. A cross build (MinGW,
+# nlohmann-json, a library of headers alone, for laplace-view's core and its tests. A cross build (MinGW,
 # emscripten) finds the build machine's copy, whose folder /usr/include holds
 # the build machine's C library too; such a build sees the library through a
 # folder that holds nothing else, so that no other header of the build
@@ -10,6 +10,8 @@ find_package(nlohmann_json 3.10 QUIET)
 if(NOT nlohmann_json_FOUND)
   find_package(nlohmann_json 3.10 REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 endif()
+# Seen by the tests' folders too.
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES IMPORTED_GLOBAL TRUE)
 if(CMAKE_CROSSCOMPILING)
   set(_laplace_json_target nlohmann_json::nlohmann_json)
   get_target_property(_laplace_json_aliased ${_laplace_json_target} ALIASED_TARGET)

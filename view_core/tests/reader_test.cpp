@@ -19,10 +19,10 @@
 #include "solver/sweeps.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/in_process.h"
-#include "viewer/model_json.h"
-#include "viewer/run_reader.h"
-#include "viewer/run_reader_c.h"
-#include "viewer/tests/malformed.h"
+#include "view_core/model_json.h"
+#include "view_core/run_reader.h"
+#include "web/api/run_reader_c.h"
+#include "view_core/tests/malformed.h"
 #include "viewer/tests/process.h"
 
 namespace laplace::view {

@@ -1,4 +1,4 @@
-#include "viewer/answer_reader.h"
+#include "view_core/answer_reader.h"
 
 #include <algorithm>
 #include <cstring>
