@@ -22,7 +22,6 @@ using namespace dialogue;
 
 // A thousand layers: 799,426 bytes, far more than a pipe holds.
 const std::string THOUSAND_LAYERS = "0.1 0.3\n0\n0\n0\n100\nY\nY\n1000\nD\n";
-const std::string WORKED_EXAMPLE = "1 1\n0\n0\n0\n100\nY\nY\n3\nD\n";
 const std::string ENDLESS = "0.1 0.3\n0\n0\n0\n100\nY\nY\n2000000000\n";
 const std::string UNUSABLE_OUTPUT = "\r\nrun-time error F6423: WRITE(CON)\r\n- ";
 

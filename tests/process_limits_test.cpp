@@ -2,13 +2,9 @@
 // device, and no memory limit makes start-up abort.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
+#include "tests/support/files.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/report_check.h"
 #include "tests/support/transcript.h"
@@ -18,30 +14,13 @@ namespace {
 
 using namespace dialogue;
 
-// A name of this process's own, so that runs side by side never meet.
-std::string temp_path(const char* name) {
-  const char* dir = std::getenv("TMPDIR");
-  return std::string(dir != nullptr ? dir : "/tmp") + "/" + name + "-" + std::to_string(::getpid());
-}
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Files of one run, removed afterwards.
 struct RunFiles {
-  std::string in = temp_path("laplace-limits-in");
-  std::string out = temp_path("laplace-limits-out");
-  std::string err = temp_path("laplace-limits-err");
-  explicit RunFiles(const std::string& input) { std::ofstream(in, std::ios::binary) << input; }
-  ~RunFiles() {
-    std::remove(in.c_str());
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-  }
+  ScratchDir dir;
+  std::string in = dir.file("in");
+  std::string out = dir.file("out");
+  std::string err = dir.file("err");
+  explicit RunFiles(const std::string& input) { write_file(in, input); }
   std::string redirections() const { return " < " + in + " > " + out + " 2> " + err; }
 };
 
@@ -53,9 +32,9 @@ TEST(FileSizeLimit, IsAFullDeviceAndTheFileKeepsWhatFitted) {
   RunFiles files("1 1\n0\n0\n0\n0\nY\nY\n300\nD\n");
   const int status = run_shell("ulimit -f 16; \"$LAPLACE\"" + files.redirections());
   EXPECT_EQ(status, 1);
-  expect_report(read_all(files.err), "\r\nrun-time error F6422: WRITE(CON)\r\n- ");
+  expect_report(read_file(files.err), "\r\nrun-time error F6422: WRITE(CON)\r\n- ");
   // Whatever fitted, in order, nothing twice.
-  const std::string out = read_all(files.out);
+  const std::string out = read_file(files.out);
   ASSERT_GT(out.size(), 12u * 1024u);
   ASSERT_LE(out.size(), 16u * 1024u);
   EXPECT_EQ(out, expected.substr(0, out.size()));
@@ -68,28 +47,25 @@ TEST(FileSizeLimit, IsAFullDeviceAndTheFileKeepsWhatFitted) {
 TEST(MemoryLimit, StartUpEitherRunsOrFailsCleanlyNeverAborts) {
   // From below what the system's loader needs to well above what the program
   // needs, in steps finer than a page table's worth.
-  const std::string input = "1 1\n0\n0\n0\n100\nY\nY\n3\nD\n";
-  Records r = example_up_to_count();
-  r += example_sweeps(3);
-  r += MENU;
-  const std::string expected = bytes(r);
+  const std::string& input = WORKED_EXAMPLE;
+  const std::string expected = bytes(worked_example_records());
   int ran = 0;
   for (int kib = 1024; kib <= 8192; kib += 64) {
     SCOPED_TRACE("ulimit -v " + std::to_string(kib));
     RunFiles files(input);
     const int status = run_shell("ulimit -v " + std::to_string(kib) + "; \"$LAPLACE\"" + files.redirections());
-    const std::string err = read_all(files.err);
+    const std::string err = read_file(files.err);
     if (status == 127 && err.find("error while loading shared libraries") != std::string::npos) {
       continue;  // the loader could not map the program: it never started
     }
     if (status == 255) {
       EXPECT_EQ(err.substr(0, 2), "\r\n");
-      EXPECT_EQ(read_all(files.out), "");
+      EXPECT_EQ(read_file(files.out), "");
       continue;
     }
     ASSERT_EQ(status, 0) << err;
     EXPECT_EQ(err, "");
-    EXPECT_EQ(read_all(files.out), expected);
+    EXPECT_EQ(read_file(files.out), expected);
     ++ran;
   }
   // The largest limit is far above what the program needs.

@@ -8,13 +8,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/dialogue_model.h"
+#include "tests/support/files.h"
 #include "tests/support/in_process.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/transcript.h"
@@ -31,10 +30,7 @@ std::vector<Script> scripts() {
   std::vector<Script> out;
   for (const auto& entry : std::filesystem::directory_iterator(LAPLACE_SESSIONS_DIR)) {
     if (entry.path().extension() != ".txt") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    out.push_back({entry.path().stem().string(), text.str()});
+    out.push_back({entry.path().stem().string(), read_file(entry.path().string())});
   }
   std::sort(out.begin(), out.end(), [](const Script& a, const Script& b) { return a.name < b.name; });
   return out;
@@ -62,9 +58,7 @@ TEST(ScriptedSessions, TheModelGivesTheWorkedExample) {
   // The first worked example's layers and closing record, as the rules print them.
   using namespace dialogue;
   const model::Outcome m = model::run_session("1 1\n0\n0\n0\n100\nY\nY\n3\nB\n1\nD\n");
-  Records expected = example_up_to_count();
-  expected += example_sweeps(3);
-  expected += MENU;
+  Records expected = worked_example_records();
   expected.push_back(NEW_COUNT);
   expected += example_sweeps(1);
   expected += MENU;

@@ -13,9 +13,7 @@ using namespace dialogue;
 const std::string EXAMPLE = "1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 0.5\nB\n2\nD\n";
 
 Records example_records() {
-  Records r = example_up_to_count();
-  r += example_sweeps(3);
-  r += MENU;
+  Records r = worked_example_records();
   r.push_back(SPACING);
   r += example_sweeps(3);
   r += MENU;

@@ -6,12 +6,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
+#include "tests/support/files.h"
 #include "tests/support/in_process.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/report_check.h"
@@ -22,15 +19,7 @@ namespace {
 
 using namespace dialogue;
 
-// The worked example up to the menu, answered "D".
-const std::string EXAMPLE = "1 1\n0\n0\n0\n100\nY\nY\n3\nD\n";
-
-Records example_records() {
-  Records r = example_up_to_count();
-  r += example_sweeps(3);
-  r += MENU;
-  return r;
-}
+const std::string& EXAMPLE = WORKED_EXAMPLE;
 
 std::string escaped(const std::string& bytes) {
   std::string out;
@@ -132,7 +121,7 @@ TEST(StreamOfLines, CtrlZEndsTheInputOnlyThirdFromTheEndOfALine) {
         expect_report(s.err, "\r\nrun-time error F6501: READ(CON)\r\n- ");
       } else {
         EXPECT_EQ(s.status, 0) << escaped(line.bytes) << s.err;
-        EXPECT_EQ(s.out, bytes(example_records())) << escaped(line.bytes);
+        EXPECT_EQ(s.out, bytes(worked_example_records())) << escaped(line.bytes);
       }
     }
   }
@@ -146,7 +135,7 @@ TEST(StreamOfLines, AnAnswerSplitByAPauseIsOneAnswer) {
   ASSERT_EQ(p.run(), 0);
   EXPECT_EQ(p.program->solver.upper, 100);
   EXPECT_EQ(p.program->solver.iterations, 3);
-  EXPECT_EQ(p.platform.out, bytes(example_records()));
+  EXPECT_EQ(p.platform.out, bytes(worked_example_records()));
 }
 
 TEST(StreamOfLines, LastLineWithoutLineEndCountsWhateverItsLength) {
@@ -158,7 +147,7 @@ TEST(StreamOfLines, LastLineWithoutLineEndCountsWhateverItsLength) {
     for (const std::uint64_t seed : {0u, 3u}) {
       const Session s = run_redirected(input, seed);
       EXPECT_EQ(s.status, 0) << length << " " << s.err;
-      EXPECT_EQ(s.out, bytes(example_records())) << length;
+      EXPECT_EQ(s.out, bytes(worked_example_records())) << length;
     }
   }
 }
@@ -172,7 +161,7 @@ TEST(StreamOfLines, FileSizesAroundARecordWithoutAFinalLineEnd) {
     for (const Source source : {Source::file, Source::pipe}) {
       const RunResult r = run_program(input, {source, Sink::pipe});
       EXPECT_EQ(r.exit_status, 0) << size << r.err;
-      EXPECT_EQ(r.out, bytes(example_records())) << size;
+      EXPECT_EQ(r.out, bytes(worked_example_records())) << size;
     }
   }
 }
@@ -193,7 +182,7 @@ TEST(StreamOfLines, CtrlZLineFromAFileAndFromAPipe) {
 TEST(PipeInPieces, EveryPieceSizeWithPausesGivesTheFilesBytes) {
   const RunResult file = run_program(EXAMPLE, {Source::file, Sink::pipe});
   ASSERT_EQ(file.exit_status, 0);
-  ASSERT_EQ(file.out, bytes(example_records()));
+  ASSERT_EQ(file.out, bytes(worked_example_records()));
   for (const std::vector<std::size_t>& sizes :
        {std::vector<std::size_t>{1}, {2, 3}, {13}, {5, 1, 7}}) {
     RunOptions o{Source::pipe, Sink::pipe};
@@ -213,9 +202,9 @@ TEST(PipeInPieces, TheIssuesPauseInsideTheUpperValue) {
   o.feed = Feed::in_pieces;
   o.pieces = {13, 1000};
   o.pause_ms = 300;
-  const RunResult r = run_program("1 1\n0\n0\n0\n100\nY\nY\n3\nD\n", o);
+  const RunResult r = run_program(EXAMPLE, o);
   EXPECT_EQ(r.exit_status, 0) << r.err;
-  EXPECT_EQ(r.out, bytes(example_records()));
+  EXPECT_EQ(r.out, bytes(worked_example_records()));
 }
 
 TEST(PipeInPieces, AScriptThatAnswersEachPromptInTurn) {
@@ -228,35 +217,20 @@ TEST(PipeInPieces, AScriptThatAnswersEachPromptInTurn) {
   const RunResult r = run_program(EXAMPLE, o);
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.exit_status, 0) << r.err;
-  EXPECT_EQ(r.out, bytes(example_records()));
-}
-
-std::string temp_dir() {
-  const char* dir = std::getenv("TMPDIR");
-  return dir != nullptr ? dir : "/tmp";
-}
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  EXPECT_EQ(r.out, bytes(worked_example_records()));
 }
 
 TEST(PipeInPieces, AnAnswerAcrossThePipesBufferThroughCat) {
   // 65526 blank lines put "100" across the 64 KiB a pipe holds.
   const std::string input = "1 1\n0\n0\n0\n" + std::string(65526, '\n') + "100\nY\nY\n3\nD\n";
-  const std::string dir = temp_dir();
-  const std::string pid = std::to_string(::getpid());
-  const std::string in = dir + "/laplace-straddle-in-" + pid;
-  const std::string out = dir + "/laplace-straddle-out-" + pid;
-  std::ofstream(in, std::ios::binary) << input;
+  ScratchDir dir;
+  const std::string in = dir.file("in");
+  const std::string out = dir.file("out");
+  write_file(in, input);
   for (int run = 0; run < 5; ++run) {
-    ASSERT_EQ(run_shell("cat " + in + " | \"$LAPLACE\" > " + out + " 2>&1"), 0) << read_all(out);
-    EXPECT_EQ(read_all(out), bytes(example_records())) << "run " << run;
+    ASSERT_EQ(run_shell("cat " + in + " | \"$LAPLACE\" > " + out + " 2>&1"), 0) << read_file(out);
+    EXPECT_EQ(read_file(out), bytes(worked_example_records())) << "run " << run;
   }
-  std::remove(in.c_str());
-  std::remove(out.c_str());
 }
 
 }  // namespace

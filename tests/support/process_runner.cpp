@@ -1,5 +1,7 @@
 #include "tests/support/process_runner.h"
 
+#include "tests/support/files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -44,21 +46,6 @@ void write_all(int fd, const std::string& bytes) {
     if (n <= 0) fail("write");
     done += static_cast<std::size_t>(n);
   }
-}
-
-std::string read_file(const std::string& path) {
-  std::string data;
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) fail("open");
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    data.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return data;
 }
 
 // A number from a line of /proc/PID/FILE: the first field of the line that
@@ -219,7 +206,9 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
     place(out_copy, 1);
     place(err_copy, 2);
     ::closefrom(3);
+    // The default actions, whatever the test was started with.
     ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGINT, SIG_DFL);
     if (options.inherit_environment) {
       ::execv(argv[0], argv.data());
     } else {
@@ -261,7 +250,7 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
                                                              : -1;
   if (feed_fd >= 0 && !paced && ::fcntl(feed_fd, F_SETFL, O_NONBLOCK) != 0) fail("fcntl");
   auto feeding_done = [&] {
-    if (feed_fd == in_pipe[1]) {
+    if (feed_fd == in_pipe[1] && !options.input_stays_open) {
       ::close(in_pipe[1]);
       in_pipe[1] = -1;
     }
@@ -310,18 +299,29 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
       idle_ms = INT_MIN / 2;
     }
   };
+  // The output so far, for `signal_after_bytes`.
+  auto output_size = [&]() -> std::size_t {
+    struct stat file {};
+    if (options.output != Sink::file) return result.out.size();
+    return ::stat(out_file.c_str(), &file) == 0 ? static_cast<std::size_t>(file.st_size) : 0;
+  };
   while (out_open || err_open || (feed_fd >= 0 && !ended)) {
     const bool topping_up = feed_fd >= 0 && !paced;
     pollfd fds[3] = {{out_open ? out_fd : -1, POLLIN, 0},
                      {err_open ? err_pipe[0] : -1, POLLIN, 0},
                      {topping_up ? feed_fd : -1, POLLOUT, 0}};
-    const int tick = feed_fd >= 0 && paced ? 10 : 100;
+    const bool to_signal = options.signal != 0 && !signalled;
+    const int tick = to_signal && options.output == Sink::file ? 1 : feed_fd >= 0 && paced ? 10 : 100;
     const int ready = ::poll(fds, 3, tick);
     if (ready < 0) {
       if (errno == EINTR) continue;
       fail("poll");
     }
     if (!ended && ::waitpid(pid, &status, WNOHANG) == pid) ended = true;
+    if (to_signal && !ended && output_size() >= options.signal_after_bytes) {
+      ::kill(pid, options.signal);
+      signalled = true;
+    }
     if (feed_fd >= 0 && ended) feeding_done();
     if (topping_up && fds[2].revents != 0) feed_next();
     if (feed_fd >= 0 && paced) {
@@ -378,10 +378,6 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
       } else if (!(n < 0 && errno == EINTR)) {
         err_open = false;
       }
-    }
-    if (options.signal != 0 && !signalled && !ended && result.out.size() >= options.signal_after_bytes) {
-      ::kill(pid, options.signal);
-      signalled = true;
     }
     // Our copy of a piped standard output would keep its end from coming.
     if (!err_open) look_at_flags(out_probe);

@@ -36,7 +36,8 @@ struct RunOptions {
   int pause_ms = 0;
   std::vector<std::string> arguments;    // after the program name
   std::vector<std::string> environment;  // NAME=value; empty means none at all
-  // Sends this signal once `signal_after_bytes` bytes of output have arrived.
+  // Sends this signal once `signal_after_bytes` bytes of output have arrived
+  // (to a file: once the file holds them).
   int signal = 0;
   std::size_t signal_after_bytes = 0;
   // Killed after this long without output (the run then shows SIGKILL); 0:
@@ -62,6 +63,9 @@ struct RunOptions {
   // A pseudo-terminal as standard input: what the program left unread in its
   // input is returned in RunResult::left_in_terminal.
   bool collect_unread_input = false;
+  // A piped input stays open once all of it is in: the program then waits
+  // at its next read, as at a terminal.
+  bool input_stays_open = false;
   // The program to start instead of laplace (a path), and the test's own
   // environment instead of `environment`.
   std::string program;

@@ -146,6 +146,15 @@ inline Records example_sweeps(int iterations) {
   return r;
 }
 
+// The worked example answered "D" at the menu: its answers and its records.
+inline const std::string WORKED_EXAMPLE = "1 1\n0\n0\n0\n100\nY\nY\n3\nD\n";
+inline Records worked_example_records() {
+  Records r = example_up_to_count();
+  r += example_sweeps(3);
+  r += MENU;
+  return r;
+}
+
 // Standard output once every record's line end has been written.
 inline std::string bytes(const Records& records) {
   std::string out;

@@ -1,9 +1,11 @@
 // Running the programs under test (through the test support's process
-// runner), and a scratch folder per test.
+// runner); the test support's files and scratch folders.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "tests/support/files.h"
 
 namespace laplace::view::testing {
 
@@ -31,27 +33,13 @@ std::string run_laplace_captured(const std::string& answers, int status);
 
 // Runs laplace on a real pseudo-terminal, typing each line of `answers`
 // once the program waits for it, and returns everything the terminal
-// showed (the run must end by itself): the program's lines (CR CR LF, as the terminal turns the
-// program's CR LF into it), each typed line's echo (CR LF) and any report.
+// showed (the run must end by itself): the program's lines (CR CR LF, as
+// the terminal turns the program's CR LF into it), each typed line's echo
+// (CR LF) and any report.
 std::string run_laplace_at_terminal(const std::string& answers);
 
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& content);
-bool file_exists(const std::string& path);
-
-// A new empty folder, removed with everything in it at the end of the scope.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  std::vector<std::string> entries() const;  // names in the folder, sorted
-
- private:
-  std::string path_;
-};
+using laplace::testing::read_file;
+using laplace::testing::ScratchDir;
+using laplace::testing::write_file;
 
 }  // namespace laplace::view::testing
