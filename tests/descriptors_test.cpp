@@ -1,7 +1,8 @@
 // The built program on descriptors as other programs leave them: standard
-// input or output set non-blocking, standard output closed, opened for
-// reading only or a terminal that has hung up, and a typed line too long for
-// its record, whose tail must not reach the terminal's next reader.
+// input or output set non-blocking (a pipe, or a socket that takes part of a
+// write), standard output closed, opened for reading only or a terminal that
+// has hung up, and a typed line too long for its record, whose tail must not
+// reach the terminal's next reader.
 //
 // The bytes a non-blocking run must give are those of the same program run
 // on blocking files: whatever the timing, nothing may differ.
@@ -29,6 +30,7 @@ RunResult blocking_run(const std::string& input) { return run_program(input, {So
 
 struct Reader {
   const char* name;
+  Sink sink;
   std::size_t chunk;
   std::size_t pause_after;
   int pause_ms;
@@ -42,7 +44,7 @@ TEST_P(NonBlockingOutput, GivesTheBytesOfABlockingRun) {
   const RunResult want = blocking_run(THOUSAND_LAYERS);
   ASSERT_EQ(want.exit_status, 0);
   ASSERT_EQ(want.out.size(), 799426u);
-  RunOptions o{Source::file, Sink::pipe};
+  RunOptions o{Source::file, GetParam().sink};
   o.nonblocking_output = true;
   o.reader_chunk = GetParam().chunk;
   o.reader_pause_after = GetParam().pause_after;
@@ -57,8 +59,12 @@ TEST_P(NonBlockingOutput, GivesTheBytesOfABlockingRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Readers, NonBlockingOutput,
-    ::testing::Values(Reader{"Slow", 1024, 1024, 1},           // a kilobyte a millisecond
-                      Reader{"Pausing", 65536, 200000, 400}),  // stops four times for 0.4 s
+    ::testing::Values(Reader{"Slow", Sink::pipe, 1024, 1024, 1},           // a kilobyte a millisecond
+                      Reader{"Pausing", Sink::pipe, 65536, 200000, 400},  // stops four times for 0.4 s
+                      // A socket, unlike a pipe, takes part of a record when
+                      // it is nearly full, as it is with a reader that waits
+                      // after every read: the rest of the record must follow.
+                      Reader{"SlowSocket", Sink::socket, 1024, 1, 1}),
     [](const auto& p) { return std::string(p.param.name); });
 
 struct Typist {

@@ -1,8 +1,7 @@
 #include "tests/support/process_runner.h"
 
-#include "tests/support/files.h"
-
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -10,15 +9,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
-#include <fstream>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "tests/support/files.h"
 
 namespace laplace::testing {
 namespace {
@@ -46,6 +49,30 @@ void write_all(int fd, const std::string& bytes) {
     if (n <= 0) fail("write");
     done += static_cast<std::size_t>(n);
   }
+}
+
+// A TCP connection over the loopback: ends[0] to read, ends[1] to write,
+// each with the smallest buffer the system allows.
+void loopback_connection(int ends[2]) {
+  const int smallest = 1;
+  const auto size = static_cast<socklen_t>(sizeof smallest);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  auto* any = reinterpret_cast<sockaddr*>(&address);
+  socklen_t length = sizeof address;
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ends[1] = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Set before the connection is made, so that its windows are small from the start.
+  if (listener < 0 || ends[1] < 0 || ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &smallest, size) != 0 ||
+      ::setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &smallest, size) != 0 || ::bind(listener, any, length) != 0 ||
+      ::listen(listener, 1) != 0 || ::getsockname(listener, any, &length) != 0 ||
+      ::connect(ends[1], any, length) != 0) {
+    fail("loopback connection");
+  }
+  ends[0] = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  if (ends[0] < 0) fail("accept");
+  ::close(listener);
 }
 
 // A number from a line of /proc/PID/FILE: the first field of the line that
@@ -152,6 +179,10 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
     case Sink::read_only:
       out_file = temp_path("laplace-out");
       child_out = ::open(out_file.c_str(), O_RDONLY);
+      break;
+    case Sink::socket:
+      loopback_connection(out_pipe);
+      child_out = out_pipe[1];
       break;
     case Sink::null_device: child_out = ::open("/dev/null", O_WRONLY); break;
     case Sink::full_device: child_out = ::open("/dev/full", O_WRONLY); break;
@@ -277,7 +308,7 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
   if (feed_fd >= 0 && !paced) feed_next();
 
   const int out_fd = terminal_output ? master : out_pipe[0];
-  bool out_open = out_fd >= 0 && (options.output == Sink::pipe || terminal_output);
+  bool out_open = out_fd >= 0 && (options.output == Sink::pipe || options.output == Sink::socket || terminal_output);
   bool err_open = err_pipe[0] >= 0;
   auto hang_up = [&] {
     ::close(master);

@@ -1,7 +1,7 @@
 // Runs the built program as its users do: standard input from a pipe, a file,
 // a pseudo-terminal, /dev/null or nothing at all, standard output to a pipe,
 // a file, the same pseudo-terminal, /dev/null or /dev/full, a file opened for
-// reading only, or a pseudo-terminal that hangs up; either side may be left
+// reading only, a pseudo-terminal that hangs up, or a socket; either side may be left
 // non-blocking, as another program can leave it. Any other program (laplace-
 // view, node, a shell) is run the same way.
 #pragma once
@@ -15,7 +15,11 @@ enum class Source { pipe, file, terminal, null_device, closed, directory };
 enum class Sink {
   pipe, file, terminal, null_device, full_device, closed, reader_gone,
   read_only,       // a file opened for reading only (`1<file`)
-  hung_up_terminal // a pseudo-terminal whose other side closes, SIGHUP ignored
+  hung_up_terminal, // a pseudo-terminal whose other side closes, SIGHUP ignored
+  // A TCP connection over the loopback with buffers as small as the system
+  // allows: left non-blocking, it takes part of a write when it is nearly
+  // full, as no pipe does with a record.
+  socket
 };
 
 // How the bytes of a piped standard input are handed to the pipe.
