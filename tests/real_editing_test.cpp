@@ -114,16 +114,6 @@ std::string describe(const DecimalDigits& d) {
          (d.finite ? "" : "|special");
 }
 
-DecimalDigits make_digits(char sign, const std::string& digits, int exponent) {
-  DecimalDigits d{};
-  d.sign = sign;
-  d.exponent = exponent;
-  d.count = static_cast<int>(digits.size());
-  for (std::size_t i = 0; i < digits.size(); ++i) d.digits[i] = digits[i];
-  d.finite = true;
-  return d;
-}
-
 TEST(RealEditing, EachFormRoundingAndSpecialText) {
   check_all({
       {0x3F800000, "1.000000"},         // 1.0
@@ -500,60 +490,21 @@ TEST(RealEditing, SpecialTexts) {
   }
 }
 
-TEST(RealEditing, RoundDigitsAt) {
-  // p digits or fewer: nothing changes.
-  DecimalDigits d = make_digits(' ', "1234567", 3);
-  EXPECT_FALSE(round_digits_at(d, 7));
-  EXPECT_EQ(describe(d), " |1234567|3");
-  d = make_digits('-', "12", 3);
-  EXPECT_FALSE(round_digits_at(d, 7));
-  EXPECT_EQ(describe(d), "-|12|3");
-  // Digit p+1 of 0 to 4: cut (trailing zeros of the kept part stay).
-  d = make_digits(' ', "12345604", 3);
-  EXPECT_FALSE(round_digits_at(d, 7));
-  EXPECT_EQ(describe(d), " |1234560|3");
-  d = make_digits(' ', "12345674999999999", 3);
-  EXPECT_FALSE(round_digits_at(d, 7));
-  EXPECT_EQ(describe(d), " |1234567|3");
-  // Digit p+1 of 5 to 9: up, carries to the left.
-  d = make_digits(' ', "12345675", 3);
-  EXPECT_FALSE(round_digits_at(d, 7));
-  EXPECT_EQ(describe(d), " |1234568|3");
-  d = make_digits('-', "129999995", -2);
-  EXPECT_FALSE(round_digits_at(d, 7));
-  EXPECT_EQ(describe(d), "-|1300000|-2");
-  // Through all p digits: 1 and p zeros, exponent + 1, a carry reported.
-  d = make_digits(' ', "99999995", 7);
-  EXPECT_TRUE(round_digits_at(d, 7));
-  EXPECT_EQ(describe(d), " |10000000|8");
-  d = make_digits('-', "99999999999999999", -1);
-  EXPECT_TRUE(round_digits_at(d, 7));
-  EXPECT_EQ(describe(d), "-|10000000|0");
-  // Other positions.
-  d = make_digits(' ', "95", 1);
-  EXPECT_TRUE(round_digits_at(d, 1));
-  EXPECT_EQ(describe(d), " |10|2");
-  d = make_digits(' ', "12345678901234567", 1);
-  EXPECT_FALSE(round_digits_at(d, 16));
-  EXPECT_EQ(describe(d), " |1234567890123457|1");
-  d = make_digits(' ', "12345678901234567", 1);
-  EXPECT_FALSE(round_digits_at(d, 17));
-  EXPECT_EQ(describe(d), " |12345678901234567|1");
-  // "-" with only zeros left becomes blank (a string that does not start
-  // with a digit other than 0 is the only way to see it).
-  d = make_digits('-', "00000003", 1);
-  EXPECT_FALSE(round_digits_at(d, 7));
-  EXPECT_EQ(describe(d), " |0000000|1");
-  d = make_digits('-', "00000005", 1);
-  EXPECT_FALSE(round_digits_at(d, 7));
-  EXPECT_EQ(describe(d), "-|0000001|1");
-  // p = 0 keeps nothing: zero, or 1 at the next power of ten.
-  d = make_digits('-', "4", 2);
-  EXPECT_FALSE(round_digits_at(d, 0));
-  EXPECT_EQ(describe(d), " |0|0");
-  d = make_digits('-', "5", 2);
-  EXPECT_TRUE(round_digits_at(d, 0));
-  EXPECT_EQ(describe(d), "-|1|3");
+// The rounding to 7 digits, one value of each kind: fewer digits than
+// shown, exactly seven, the 8th digit 0 to 4 (cut, whatever follows it) and
+// 5 to 9 (up, the carry running left, or through all seven digits into the
+// exponent), either sign.
+TEST(RealEditing, SevenDigitRoundingOfEachKind) {
+  check_all({
+      {0x41480000, "12.500000"},         // 12.5: three digits, zeros after them
+      {0x4996B438, "1234567.000000"},    // 1234567.0: exactly seven
+      {0x380033CE, "3.056582E-05"},      // 3.056582|4999939650...E-5: cut before the nines
+      {0x4996B403, "1234560.000000"},    // 1234560|375: cut, the kept 0 stays
+      {0x3F800003, "1.000000"},          // 1.000000|3576278687: cut to six zeros
+      {0x3FA66666, "1.300000"},          // 1.299999|9523162842: up through five nines
+      {0xBAAA64C2, "-1.300000E-03"},     // -1.299999|8871237040E-3: the same, negative
+      {0x3C23D70A, "1.000000E-02"},      // 9.999999|7764825821E-3: through all seven
+  });
 
   // On 32-bit reals at 7 digits: strings of 7 digits or fewer, cuts, carries
   // and carries through all 7 digits, beside every power of ten; the editor

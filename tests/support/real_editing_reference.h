@@ -103,27 +103,14 @@ inline DecimalDigits to_decimal_digits(std::uint32_t bits) {
   return digits_from_leading(sign, exact_leading_digits(bits));
 }
 
-// Keeps `p` digits, rounding half up; true when a carry added a new leading
-// digit. A string of p digits or fewer, or a special text, is left alone;
-// p <= 0 keeps no digit (the value becomes zero, or 1 at the next power of ten).
+// Keeps `p` digits (p >= 1), rounding half up; true when a carry added a new
+// leading digit. A string of p digits or fewer, or a special text, is left
+// alone; a value's first digit is never 0.
 inline bool round_digits_at(DecimalDigits& d, int p) {
   if (!d.finite || d.count <= p) return false;
-  if (p < 0) p = 0;
   const char next = d.digits[static_cast<std::size_t>(p)];
   d.count = p;
-  if (next < '5') {
-    int i = 0;
-    while (i < p && d.digits[static_cast<std::size_t>(i)] == '0') ++i;
-    if (i == p) {  // only zeros remain
-      d.sign = ' ';
-      if (p == 0) {  // nothing kept: the value is zero
-        d.digits[0] = '0';
-        d.count = 1;
-        d.exponent = 0;
-      }
-    }
-    return false;
-  }
+  if (next < '5') return false;
   int i = p - 1;
   while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') {
     d.digits[static_cast<std::size_t>(i)] = '0';
