@@ -31,7 +31,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/record_check.h"
-#include "fuzz/report_check.h"
+#include "fuzz/report_oracle.h"
 #include "fuzz/wiring.h"
 #include "tests/support/dialogue_model.h"
 #include "tests/support/in_process.h"
@@ -115,9 +115,9 @@ void check_unusable_output(const std::string& input, const Outcome& plain) {
     FUZZ_CHECK(plain.status == 0 && a.err.empty(), where);
   } else {
     FUZZ_CHECK(a.status == 1, where);
-    const Report r = parse_single_report(a.err);
+    const testing::Report r = parse_single_report(a.err);
     // Its own report, or the one the session met before any record was due.
-    FUZZ_CHECK((r.context == "WRITE" && r.number == 6423) || a.err == plain.err, where);
+    FUZZ_CHECK((r.context == "WRITE(CON)" && r.number == 6423) || a.err == plain.err, where);
   }
   const Outcome b = run_unusable(input, k, true);
   FUZZ_CHECK(b.status == a.status && b.out == a.out && b.err.empty(), where);
@@ -188,7 +188,7 @@ void check_against_model(const Outcome& o, const std::string& input) {
   switch (m.ending) {
     case model::Ending::normal: FUZZ_CHECK(o.status == 0, where); break;
     case model::Ending::trap: FUZZ_CHECK(o.status == 1 && o.err == model::trap_report(m.trap), where); break;
-    case model::Ending::input_ended: FUZZ_CHECK(o.status == 1 && parse_single_report(o.err).context == "READ", where); break;
+    case model::Ending::input_ended: FUZZ_CHECK(o.status == 1 && parse_single_report(o.err).context == "READ(CON)", where); break;
     case model::Ending::cut: FUZZ_CHECK(false, where + "\nthe model has more records"); break;
   }
 }
@@ -218,13 +218,13 @@ void check_outcome(Outcome& o, const std::string& input, Wiring wiring) {
     FUZZ_CHECK(o.trailing <= 2, where);
     return;
   }
-  const Report r = parse_single_report(o.err);
-  FUZZ_CHECK(r.context != "WRITE", where);
+  const testing::Report r = parse_single_report(o.err);
+  FUZZ_CHECK(r.context != "WRITE(CON)", where);
   FUZZ_CHECK(r.number != 6500, where);
   if (!typed(wiring)) FUZZ_CHECK(r.number != 6407, where);
   // A second line end only at the shared console, for a statement that
   // failed before it was done with its first line.
-  FUZZ_CHECK(o.trailing == 1 || (o.trailing == 2 && shared_console(wiring) && r.context == "READ"),
+  FUZZ_CHECK(o.trailing == 1 || (o.trailing == 2 && shared_console(wiring) && r.context == "READ(CON)"),
              where);
 }
 

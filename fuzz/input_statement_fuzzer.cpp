@@ -26,7 +26,7 @@
 #include "console_io/output_statement.h"
 #include "console_io/scanner.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/report_check.h"
+#include "fuzz/report_oracle.h"
 #include "fuzz/wiring.h"
 #include "runtime/run_time.h"
 #include "runtime/termination.h"
@@ -300,8 +300,8 @@ void check_outcome(const Outcome& o, std::size_t statement_count, const std::str
   }
   FUZZ_CHECK(o.status == 1, where);
   FUZZ_CHECK(o.completed < statement_count, where);
-  const Report r = parse_single_report(o.err);
-  FUZZ_CHECK(r.context == "READ", where);
+  const testing::Report r = parse_single_report(o.err);
+  FUZZ_CHECK(r.context == "READ(CON)", where);
   // Only a typed line can be too long; only a failing read is 6500, but for
   // one made while the rest of a line too long is dropped, which is the last.
   if (!typed(wiring)) FUZZ_CHECK(r.number != 6407, where);
