@@ -4,8 +4,9 @@
 # times. Reports the slowest answer of the page to a poll while the program
 # ran, the longest stall of its own 10 ms timer and its JavaScript heap at the
 # end, each as median, min and max, beside the figures the page is meant to
-# keep (2 s, 2 s, 150 MiB). The test suite checks only that the page never
-# hangs; these figures depend on the machine's load and are judged here.
+# keep (2 s, 2 s, 150 MiB). The test suite checks that the page never hangs
+# and that what it holds does not grow with the run (web/tests/drive_page.js,
+# here too); these figures depend on the machine's load and are judged here.
 #
 # usage: bench/page_bench.sh [BUILD_DIR]   (a build configured with -DLAPLACE_WEB=ON;
 #        default build/bench-web, configured and built here)

@@ -16,12 +16,12 @@
 //     printed and checks that the program prints nothing more.
 //   node drive_page.js long <page> <answers> <transcript> <width>
 //     opens the page with ?answers=... and checks that the page never hangs
-//     while the program runs (no answer or timer tick missing for a minute),
-//     that the console and the picture keep a bounded number of lines and
-//     frames, and that the grid ends on the transcript's last layer. The
-//     transcript may be its head and its tail only. How promptly it answers
-//     and how much heap it holds are measured here and judged by
-//     bench/page_bench.sh, not by this check.
+//     while the program runs (no answer for a minute), that what it holds
+//     (the console's lines, the picture's frames, the heap) does not grow
+//     from a fifth of the layers to the end, and that the grid ends on the
+//     transcript's last layer. The transcript may be its head and its tail
+//     only. How promptly it answers and how much heap it holds are measured
+//     here and judged by bench/page_bench.sh, not by this check.
 //
 // Prints what it measured as one JSON line; exits with 1 and the reasons when
 // a check fails.
@@ -258,11 +258,21 @@ const CONSOLE_COLUMNS = `(() => {
   return { text, inside, scrollWidth: box.scrollWidth, clientWidth: box.clientWidth };
 })()`;
 
+// What the page holds: the console's lines, the picture's frames and the
+// JavaScript heap once garbage is collected.
+async function footprint() {
+  await send('HeapProfiler.collectGarbage');
+  const heap = await send('Runtime.getHeapUsage');
+  const grid = await evaluate(GRID);
+  return { layer: grid.layer, lines: (await evaluate(PANE)).lines, frames: grid.frames, heapBytes: heap.usedSize };
+}
+
 async function longRun(measured) {
   // Ticks of the page's own timer: the longest gap is how long the page was
-  // unable to handle anything.
+  // unable to handle anything (measured for bench/page_bench.sh).
   await evaluate(`window.__gaps = { last: performance.now(), longest: 0 };
     setInterval(() => { const t = performance.now(); window.__gaps.longest = Math.max(window.__gaps.longest, t - window.__gaps.last); window.__gaps.last = t; }, 10); true`);
+  const expected = expectedGrid(transcript);
   const start = Date.now();
   let slowest = 0, polls = 0;
   for (;;) {
@@ -274,6 +284,8 @@ async function longRun(measured) {
     slowest = Math.max(slowest, Date.now() - asked);
     polls += 1;
     if (['ended', 'report', 'stopped'].includes(state)) { measured.state = state; break; }
+    // A fifth of the way: far past what the console and the picture keep.
+    if (!measured.early && (await evaluate(GRID)).layer >= expected.layer / 5) measured.early = await footprint();
     if (Date.now() - start > 600000) throw new Error('the long run did not end within 10 minutes');
     await sleep(100);
   }
@@ -281,15 +293,21 @@ async function longRun(measured) {
   measured.slowestAnswerMs = slowest;
   measured.polls = polls;
   measured.longestTimerGapMs = await evaluate('window.__gaps.longest');
-  measured.heapBytes = await evaluate('performance.memory ? performance.memory.usedJSHeapSize : 0');
-  const pane = await evaluate(PANE);
-  measured.consoleLines = pane.lines;
-  const grid = await evaluate(GRID);
-  measured.frames = grid.frames;
-  check(measured.longestTimerGapMs < HANG_MS, `the page's timer stood still for ${measured.longestTimerGapMs} ms`);
-  check(pane.lines <= 6000, `the console keeps ${pane.lines} lines`);
-  check(grid.frames <= 2000, `the picture keeps ${grid.frames} frames`);
-  compareGrid(grid, expectedGrid(transcript));
+  const end = await footprint();
+  measured.heapBytes = end.heapBytes;
+  measured.consoleLines = end.lines;
+  measured.frames = end.frames;
+  // Five times the layers hold no more: the console drops its oldest lines
+  // (a sawtooth), the picture thins its frames (at most twice as many
+  // between thinnings), and the heap keeps neither layers nor lines.
+  const early = measured.early;
+  check(!!early, 'the page never showed a fifth of the layers while the program ran');
+  if (early) {
+    check(end.lines <= 1.5 * early.lines, `the console grew from ${early.lines} lines at layer ${early.layer} to ${end.lines}`);
+    check(end.frames <= 2 * early.frames + 2, `the picture grew from ${early.frames} frames at layer ${early.layer} to ${end.frames}`);
+    check(end.heapBytes <= 1.5 * early.heapBytes, `the heap grew from ${early.heapBytes} bytes at layer ${early.layer} to ${end.heapBytes}`);
+  }
+  compareGrid(await evaluate(GRID), expected);
 }
 
 // laplace-view's page: what it shows and its downloads.

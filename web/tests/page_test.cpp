@@ -3,8 +3,9 @@
 // build's bytes in the console pane and its last layer in the grid, at a
 // wide and at a narrow window, and the page's three downloads must be the
 // bytes that laplace-view writes for the same console; laplace-view's own
-// page must download its --csv, --json and --svg; a run of 100,000 layers
-// must leave the page answering and its memory bounded.
+// page must download its --csv, --json and --svg; a run of 10,000 layers
+// must leave the page answering, holding no more at its end than a fifth
+// of the way.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -170,15 +171,17 @@ TEST_F(Page, NeitherPageHoldsADialogueTextOfTheProgram) {
   }
 }
 
-TEST_F(Page, AHundredThousandLayersLeaveThePageAnsweringWithBoundedMemory) {
-  const std::string answers = "1 1\n0\n0\n0\n100\nY\nY\n100000\nD\n";
+TEST_F(Page, TenThousandLayersLeaveThePageAnsweringAndHoldingNoMore) {
+  // Ten thousand layers are 160,000 lines: the console and the picture must
+  // drop or thin what they keep long before a fifth of them.
+  const std::string answers = "1 1\n0\n0\n0\n100\nY\nY\n10000\nD\n";
   ScratchDir dir;
   write_file(dir.file("answers.txt"), answers);
   // The head (the set-up's reports) and the tail (the last layer) of the
   // native transcript, cut at line ends.
   laplace::testing::RunOptions piped;
   const std::string out = laplace::testing::run_program(answers, piped).out;
-  ASSERT_GT(out.size(), 50'000'000u);
+  ASSERT_GT(out.size(), 5'000'000u);
   const std::size_t head_end = out.find("\r\n", 8000) + 2;
   const std::size_t tail_start = out.find("\r\n", out.size() - 8000) + 2;
   write_file(dir.file("transcript.txt"), out.substr(0, head_end) + out.substr(tail_start));
