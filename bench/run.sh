@@ -53,7 +53,7 @@ cmake_args=()
 [ -n "${CXX:-}" ] && cmake_args+=(-DCMAKE_CXX_COMPILER="$CXX")
 (cd "$top" && cmake --preset bench "${cmake_args[@]}") </dev/null >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log" >&2; exit 1; }
-cmake --build "$build" -j "$jobs" --target laplace laplace_bench </dev/null >"$work/build.log" 2>&1 ||
+(cd "$top" && cmake --build --preset bench -j "$jobs") </dev/null >"$work/build.log" 2>&1 ||
   { tail -40 "$work/build.log" >&2; exit 1; }
 laplace="$build/app/laplace"
 micro="$build/bench/laplace_bench"
