@@ -1,17 +1,20 @@
-# The test reference_program (cmake/sessions.cmake): builds PROGRAM, the
-# native reference of the build comparison, with the preset PRESET of
-# SOURCE_DIR when it is not there yet.
-# Usage: cmake -DPROGRAM= -DPRESET= -DSOURCE_DIR= -P build-reference.cmake
-if(EXISTS "${PROGRAM}")
-  return()
-endif()
-message(STATUS "${PROGRAM} is missing: building it with the preset ${PRESET}")
-foreach(step "--preset;${PRESET}" "--build;--preset;${PRESET};--target;laplace")
-  execute_process(COMMAND ${CMAKE_COMMAND} ${step} WORKING_DIRECTORY "${SOURCE_DIR}" RESULT_VARIABLE status)
+# The test expected_sessions (cmake/sessions.cmake): brings FOLDER, the
+# scripted sessions' expected bytes written by the dialogue model, up to
+# date in the native build that holds it, which the preset PRESET of
+# SOURCE_DIR configures when it is not there yet.
+# Usage: cmake -DFOLDER= -DPRESET= -DSOURCE_DIR= -P build-expectations.cmake
+get_filename_component(build "${FOLDER}" DIRECTORY)
+
+function(run_cmake)
+  execute_process(COMMAND ${CMAKE_COMMAND} ${ARGN} WORKING_DIRECTORY "${SOURCE_DIR}" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "cmake ${step} failed")
+    string(REPLACE ";" " " shown "${ARGN}")
+    message(FATAL_ERROR "cmake ${shown} failed")
   endif()
-endforeach()
-if(NOT EXISTS "${PROGRAM}")
-  message(FATAL_ERROR "the preset ${PRESET} did not make ${PROGRAM}")
+endfunction()
+
+if(NOT EXISTS "${build}/CMakeCache.txt")
+  message(STATUS "${build} is not configured: configuring it with the preset ${PRESET}")
+  run_cmake(--preset ${PRESET})
 endif()
+run_cmake(--build ${build} --target laplace_expected_sessions)

@@ -14,3 +14,7 @@ if(LAPLACE_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(laplace_flags INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The version, for what prints it (laplace-view, the page's module).
+add_library(laplace_version INTERFACE)
+target_compile_definitions(laplace_version INTERFACE LAPLACE_VERSION="${PROJECT_VERSION}")

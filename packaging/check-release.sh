@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks the release files of packaging/release.cmake: the .deb, the
-# Windows ZIP and laplace-<version>.html are there; the ZIP's laplace.html
-# and the .deb's share/laplace/laplace.html are that browser page, and each
-# runs a scripted session in headless Chromium with the native program's
-# bytes (web/tests/drive_page.js); the manual pages in the ZIP have names of
-# their own.
+# Windows ZIP and laplace-<version>.html are there; the ZIP holds its files
+# (the manual pages with names of their own) and its programs need no DLL
+# but Windows's own; the ZIP's laplace.html and the .deb's
+# share/laplace/laplace.html are that browser page, and each runs a scripted
+# session in headless Chromium with the native program's bytes
+# (web/tests/drive_page.js).
 # Usage: check-release.sh RELEASE_DIR VERSION NATIVE_LAPLACE
 set -euo pipefail
 exec </dev/null
@@ -27,6 +28,11 @@ folder="$work/laplace-$version-windows-x86_64"
 expected="LICENSE.txt README.md laplace-manual.html laplace-view-manual.html laplace-view.exe laplace.exe laplace.html "
 found=$(cd "$folder" && ls | sort | tr '\n' ' ')
 [ "$found" = "$expected" ] || fail "the ZIP holds: $found; expected: $expected"
+# Statically linked: nothing but Windows's own DLLs.
+for exe in laplace.exe laplace-view.exe; do
+  dlls=$(x86_64-w64-mingw32-objdump -p "$folder/$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u | tr '\n' ' ')
+  [ "$dlls" = "KERNEL32.dll msvcrt.dll " ] || fail "the ZIP's $exe needs $dlls"
+done
 cmp -s "$folder/laplace.html" "$page" || fail "the ZIP's laplace.html is not the browser page"
 dpkg-deb --extract "${debs[0]}" "$work/deb"
 cmp -s "$work/deb/usr/share/laplace/laplace.html" "$page" ||

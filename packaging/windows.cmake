@@ -7,9 +7,9 @@
 # install: the programs are linked statically and run from wherever they are
 # unpacked.
 #
-# Included by packaging/CMakeLists.txt before its own CPack settings, which
-# include CPack with these as well (the generator is chosen by -G ZIP); does
-# nothing for other systems. The archive holds the one component "windows",
+# Included by packaging/CMakeLists.txt after the settings every package
+# shares and before the Debian package's, which include CPack with these as
+# well (the generator is chosen by -G ZIP); does nothing for other systems. The archive holds the one component "windows",
 # so the Linux installation rules (manual pages under share/, the Debian
 # documents) stay out of it.
 if(NOT WIN32)
@@ -41,7 +41,6 @@ if(TARGET laplace-view)
 endif()
 install(TARGETS ${laplace_windows_programs} RUNTIME DESTINATION . COMPONENT windows)
 install(FILES ${laplace_windows_docs} ${PROJECT_SOURCE_DIR}/README.md DESTINATION . COMPONENT windows)
-set(LAPLACE_BROWSER_PAGE "" CACHE FILEPATH "laplace.html, the browser program, for the ZIP")
 if(LAPLACE_BROWSER_PAGE)
   install(FILES ${LAPLACE_BROWSER_PAGE} DESTINATION . RENAME laplace.html COMPONENT windows)
 endif()
@@ -51,11 +50,8 @@ string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" laplace_windows_processor)
 if(laplace_windows_processor MATCHES "^(amd64|x86_64|x64)$")
   set(laplace_windows_processor x86_64)
 endif()
-set(CPACK_PACKAGE_NAME laplace)
-set(CPACK_PACKAGE_VENDOR "The laplace developers")
 set(CPACK_PACKAGE_FILE_NAME "laplace-${PROJECT_VERSION}-windows-${laplace_windows_processor}")
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL windows)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_STRIP_FILES ON)

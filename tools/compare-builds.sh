@@ -4,9 +4,10 @@
 # gcc-riscv64; mingw-x86_64 is a preset too). Each runs every scripted
 # session of tests/sessions under its emulator (qemu-user, Wine) and
 # compares standard output, standard error and the exit status byte for
-# byte with the native test build's (build/test, which the first test builds
-# when it is missing), and checks its arithmetic for fused multiply-adds;
-# gcc-aarch64 also runs the whole test suite under qemu-aarch64.
+# byte with what the dialogue model writes in the native test build
+# (build/test/expected-sessions, which the first test brings up to date),
+# and checks its arithmetic for fused multiply-adds; gcc-aarch64 also runs
+# the whole test suite under qemu-aarch64.
 #
 # Usage: tools/compare-builds.sh [PRESET]...
 set -euo pipefail

@@ -8,22 +8,32 @@
 # output handle that cannot be written, standard output closed (also on two
 # thousand million layers), and pipes
 # left non-blocking on either side with a writer or reader that pauses.
+# Then laplace-view of both builds on a saved run: the same page, CSV, JSON
+# and SVG.
 #
 # Input reaches the programs through a file and through a pipe. Whatever the
 # way, the expected bytes are those of the Linux build reading the same
-# input from a file: the output depends only on the bytes of the input.
+# input from a file: the output depends only on the bytes of the input. (The
+# scripted sessions themselves are compared with the dialogue model's bytes
+# by the Windows build's own tests.)
 #
-# Usage: tests/windows/check-under-wine.sh LINUX_PROGRAM WINDOWS_PROGRAM
+# Usage: tests/windows/check-under-wine.sh LINUX_LAPLACE WINDOWS_LAPLACE LINUX_VIEW WINDOWS_VIEW
 #   Wine's prefix is $WINEPREFIX, else beside the Windows program
 #   (../wineprefix); the outputs go to a temporary folder that is removed
 #   unless a case fails.
 set -euo pipefail
-[ $# -eq 2 ] || { sed -n '2,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+[ $# -eq 4 ] || { sed -n '2,21p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 linux=$(realpath "$1")
 windows=$(realpath "$2")
-[ -x "$linux" ] || { echo "not a program: $linux" >&2; exit 2; }
-[ -f "$windows" ] || { echo "not a program: $windows" >&2; exit 2; }
+linux_view=$(realpath "$3")
+windows_view=$(realpath "$4")
+for program in "$linux" "$linux_view"; do
+  [ -x "$program" ] || { echo "not a program: $program" >&2; exit 2; }
+done
+for program in "$windows" "$windows_view"; do
+  [ -f "$program" ] || { echo "not a program: $program" >&2; exit 2; }
+done
 
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
@@ -195,6 +205,21 @@ for name in output-not-writable.readonly output-closed.closed; do
   done
 done
 check input-from-the-null-device /dev/null file
+
+# laplace-view of both builds on a saved run, in its four forms.
+"$linux" <"$top/tests/sessions/menu-new-spacings-count-and-start-over.txt" >"$work/run.txt"
+for form in page --csv --json --svg; do
+  option=$form
+  [ "$form" = page ] && option=
+  cases=$((cases + 1))
+  # shellcheck disable=SC2086
+  (cd "$work" && "$linux_view" $option run.txt "linux.$form" && "$wine" "$windows_view" $option run.txt "windows.$form") ||
+    { echo "FAIL: laplace-view ${option:-(the page)} did not run" >&2; failed=1; continue; }
+  if ! cmp -s "$work/linux.$form" "$work/windows.$form"; then
+    echo "FAIL: laplace-view.exe ${option:-(the page)} under Wine differs from the Linux build" >&2
+    failed=1
+  fi
+done
 
 if [ $failed != 0 ]; then
   echo "FAIL: the Windows build differs from the Linux build (outputs kept in $work)" >&2
