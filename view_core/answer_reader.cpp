@@ -23,23 +23,27 @@ struct InputPending {};
 // kept only for its error report.
 class AnswerPlatform final : public platform::Platform {
  public:
-  AnswerPlatform(const std::string& input, std::size_t start, const bool& ended, bool typed)
-      : position(start), input_(input), ended_(ended), typed_(typed) {}
+  AnswerPlatform(const std::string& input, const std::vector<std::size_t>& read_ends, std::size_t start,
+                 std::size_t first_read, const bool& ended, bool typed)
+      : position(start), reads(first_read), input_(input), read_ends_(read_ends), ended_(ended), typed_(typed) {}
 
   platform::ReadResult read(int fd, char* buffer, std::size_t capacity) override {
     if (fd != platform::STANDARD_INPUT) return {0, true};
-    if (position == input_.size()) {
-      if (!ended_) throw InputPending{};
-      return {0, false};
-    }
-    std::size_t n = std::min(capacity, input_.size() - position);
+    std::size_t end = input_.size();
     if (typed_) {
-      const std::size_t lf = input_.find('\n', position);
-      if (lf == std::string::npos && !ended_) throw InputPending{};  // a line not yet typed in full
-      if (lf != std::string::npos) n = std::min(n, lf + 1 - position);
+      // One read delivers one typed line, or what Ctrl-D handed over.
+      if (reads == read_ends_.size()) {
+        if (!ended_) throw InputPending{};
+        return {0, false};
+      }
+      end = read_ends_[reads];
+    } else if (position == end && !ended_) {
+      throw InputPending{};
     }
+    const std::size_t n = std::min(capacity, end - position);
     std::memcpy(buffer, input_.data() + position, n);
     position += n;
+    if (typed_ && position == end) ++reads;
     return {n, false};
   }
 
@@ -52,12 +56,14 @@ class AnswerPlatform final : public platform::Platform {
 
   std::string report;
   std::size_t position;
+  std::size_t reads;  // of typed input, those taken
 
  protected:
   void do_end_process(int) override { throw ProgramEnded{}; }
 
  private:
   const std::string& input_;
+  const std::vector<std::size_t>& read_ends_;
   const bool& ended_;
   bool typed_;
 };
@@ -102,8 +108,9 @@ struct Variables {
 // One connection of the program to the answers, set up as start-up sets up
 // the program's own.
 struct AnswerReader::Session {
-  Session(const std::string& input, std::size_t start, const bool& ended, bool typed)
-      : platform(input, start, ended, typed) {
+  Session(const std::string& input, const std::vector<std::size_t>& read_ends, std::size_t start,
+          std::size_t first_read, const bool& ended, bool typed)
+      : platform(input, read_ends, start, first_read, ended, typed) {
     run_time.platform = &platform;
     runtime::disable_float_traps(run_time);
     runtime::clear_pending_float_trap(run_time);
@@ -125,6 +132,12 @@ void AnswerReader::add_input(std::string_view bytes) {
   if (!ended_) input_.append(bytes);
 }
 
+void AnswerReader::add_read(std::string_view bytes) {
+  if (ended_) return;
+  input_.append(bytes);
+  read_ends_.push_back(input_.size());
+}
+
 void AnswerReader::end_input() { ended_ = true; }
 
 AnswerStatus AnswerReader::run(QuestionKind kind, Session& session) {
@@ -144,25 +157,29 @@ AnswerStatus AnswerReader::run(QuestionKind kind, Session& session) {
     return AnswerStatus::needs_more;
   } catch (const ProgramEnded&) {
     report_ = session.platform.report;
-    dead_ = true;
+    refused_ = true;
     return AnswerStatus::refused;
   }
   return AnswerStatus::read;
 }
 
 AnswerStatus AnswerReader::read(QuestionKind kind) {
-  if (dead_) return AnswerStatus::refused;
+  if (refused_) return AnswerStatus::refused;
   last_start_ = taken_;
+  last_read_ = reads_taken_;
   if (typed_) {
-    Session session(input_, taken_, ended_, true);
+    Session session(input_, read_ends_, taken_, reads_taken_, ended_, true);
     const AnswerStatus status = run(kind, session);
-    if (status != AnswerStatus::needs_more) taken_ = session.platform.position;
+    if (status != AnswerStatus::needs_more) {
+      taken_ = session.platform.position;
+      reads_taken_ = session.platform.reads;
+    }
     return status;
   }
   // A redirected stream is read ahead of its records, so it is read only
   // when it is complete.
   if (!ended_) return AnswerStatus::needs_more;
-  if (!stream_) stream_ = std::make_unique<Session>(input_, 0, ended_, false);
+  if (!stream_) stream_ = std::make_unique<Session>(input_, read_ends_, 0, 0, ended_, false);
   const AnswerStatus status = run(kind, *stream_);
   const console_io::InputStream& ahead = stream_->io.stream;
   taken_ = stream_->platform.position - static_cast<std::size_t>(ahead.end - ahead.start);
@@ -180,24 +197,39 @@ std::int32_t AnswerReader::integer(QuestionKind kind) const {
 char AnswerReader::letter() const { return state_->answer; }
 
 long AnswerReader::line_of(std::size_t offset) const {
+  if (typed_)
+    return 1 + static_cast<long>(std::upper_bound(read_ends_.begin(), read_ends_.end(), offset) - read_ends_.begin());
   return 1 + static_cast<long>(std::count(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
-long AnswerReader::next_line() const { return line_of(taken_); }
+long AnswerReader::next_line() const { return typed_ ? static_cast<long>(reads_taken_) + 1 : line_of(taken_); }
 
 Answer AnswerReader::last_answer(QuestionKind kind) const {
   Answer a;
-  const std::size_t end = std::max(taken_, last_start_ + 1);
-  a.first_line = line_of(last_start_);
-  a.last_line = line_of(std::min(end - 1, input_.size()));
-  std::size_t at = last_start_;
-  while (at < std::min(taken_, input_.size())) {
-    std::size_t lf = input_.find('\n', at);
-    if (lf == std::string::npos) lf = input_.size();
-    std::string line = input_.substr(at, lf - at);
-    while (!line.empty() && line.back() == '\r') line.pop_back();
+  const std::size_t used = std::min(taken_, input_.size());
+  if (typed_) {
+    a.first_line = static_cast<long>(last_read_) + 1;
+    a.last_line = std::max(a.first_line, static_cast<long>(reads_taken_));
+  } else {
+    const std::size_t end = std::max(taken_, last_start_ + 1);
+    a.first_line = line_of(last_start_);
+    a.last_line = line_of(std::min(end - 1, input_.size()));
+  }
+  // The lines (or reads) the statement took, each without its line end.
+  const auto take = [&](std::size_t from, std::size_t to) {
+    std::string line = input_.substr(from, to - from);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     a.typed.push_back(std::move(line));
-    at = lf + 1;
+  };
+  if (typed_) {
+    for (std::size_t r = last_read_; r < reads_taken_; ++r) take(r == 0 ? 0 : read_ends_[r - 1], read_ends_[r]);
+  } else {
+    for (std::size_t at = last_start_; at < used;) {
+      std::size_t lf = input_.find('\n', at);
+      if (lf == std::string::npos) lf = input_.size();
+      take(at, lf);
+      at = lf + 1;
+    }
   }
   switch (kind) {
     case QuestionKind::spacings: a.numbers = {dx(), dy()}; break;

@@ -25,8 +25,8 @@ template <std::size_t N>
 Json readings(const std::array<Reading, N>& r) {
   Json texts = Json::array(), values = Json::array();
   for (const Reading& x : r) {
-    texts.push_back(x.text);
-    values.push_back(x.text.empty() ? Json(nullptr) : number(x.value));
+    texts.push_back(x.text());
+    values.push_back(x.shown() ? number(x.value()) : Json(nullptr));
   }
   return Json{{"texts", texts}, {"values", values}};
 }
