@@ -202,6 +202,10 @@ long AnswerReader::line_of(std::size_t offset) const {
   return 1 + static_cast<long>(std::count(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
+bool AnswerReader::text_ahead() const {
+  return input_.find_first_not_of(" \t\r\n", std::min(taken_, input_.size())) != std::string::npos;
+}
+
 long AnswerReader::next_line() const { return typed_ ? static_cast<long>(reads_taken_) + 1 : line_of(taken_); }
 
 Answer AnswerReader::last_answer(QuestionKind kind) const {

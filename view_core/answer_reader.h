@@ -48,6 +48,8 @@ class AnswerReader {
   // The last statement's answer: its lines (1-based; of typed input, its
   // reads) and their texts.
   Answer last_answer(QuestionKind kind) const;
+  // Some input not yet taken holds more than blanks and line ends.
+  bool text_ahead() const;
   // The line (or read) where the input not yet taken starts.
   long next_line() const;
   // What the program wrote on standard error for a refused answer.

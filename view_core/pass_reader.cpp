@@ -131,8 +131,9 @@ std::optional<std::string> PassReader::take(std::size_t which, std::string_view 
   return "expected nothing more of this pass";
 }
 
-std::optional<std::string> PassReader::take_blank(std::string_view body) {
-  if (body != BLANK) return "expected a blank record, found " + shown(body);
+// The caller has matched the line to the blank record (which a copy of a
+// terminal window shows as an empty line).
+std::optional<std::string> PassReader::take_blank(std::string_view) {
   switch (step_) {
     case Step::record: step_ = Step::closing_record; break;  // no further layer
     case Step::layer_blank: step_ = Step::record; break;

@@ -42,7 +42,8 @@ class PassReader {
   // may begin or the closing block.
   std::span<const NextRecord> next() const { return {next_.data(), next_count_}; }
 
-  // Takes `body` as the `which`th of next(). Returns why it does not fit.
+  // Takes `body`, which the caller has found to stand where the `which`th
+  // of next() does, as that record. Returns why it does not fit.
   std::optional<std::string> take(std::size_t which, std::string_view body);
   // Takes `text` as whichever of next() it is. Returns why it does not fit.
   std::optional<std::string> take(std::string_view text);

@@ -118,6 +118,8 @@ std::string shown(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
+bool is_blanks(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
 bool is_record_character(char c) {
   return c == ' ' || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '#' ||
          (c >= 'A' && c <= 'Z');
@@ -432,19 +434,18 @@ class RunReader::Impl {
     const auto k = static_cast<std::size_t>(count_);
     switch (step_) {
       case Step::title: out[0] = text(TITLE); return 1;
-      case Step::spacer: out[0] = stripped_or(SPACER); return 1;
+      case Step::spacer: out[0] = text(SPACER); return 1;
       case Step::spacing_prompt: out[0] = text(SPACING_PROMPT); return 1;
       case Step::boundary_prompts: out[0] = text(shape::BOUNDARY_ORDER[k].prompt); return 1;
       case Step::boundary_heading: out[0] = text(BOUNDARY_HEADING); return 1;
       case Step::boundary_records: out[0] = {EDGE_PLACES[k], REPORT_WIDTH}; return 1;
-      case Step::confirm: out[0] = stripped_or(confirm_record(k)); return 1;
+      case Step::confirm: out[0] = text(confirm_record(k)); return 1;
       case Step::initial_heading: out[0] = text(INITIAL_HEADING); return 1;
       case Step::initial_records: out[0] = {INTERIOR_PLACES[k], REPORT_WIDTH}; return 1;
       case Step::count_prompt: out[0] = text(COUNT_PROMPT); return 1;
       case Step::sweeps: {
         const std::span<const NextRecord> next = pass_->next();
-        for (std::size_t q = 0; q < next.size(); ++q)
-          out[q] = next[q].known == BLANK ? stripped_or(BLANK) : next[q];
+        std::copy(next.begin(), next.end(), out.begin());
         return next.size();
       }
       case Step::menu: out[0] = text(MENU[k]); return 1;
@@ -458,12 +459,6 @@ class RunReader::Impl {
     return 0;
   }
 
-  // A blank record, or the spacer, as the form shows it: empty where the
-  // trailing blanks of lines are lost.
-  NextRecord stripped_or(std::string_view record) const {
-    if (stripped_ && record.find_first_not_of(' ') == std::string_view::npos) return {std::string_view(), 0};
-    return {record, record.size()};
-  }
 
   // The record that `text` holds, at its start (or with echo around it, where
   // there may be echo). A record split by an echoed Enter is none: the
@@ -472,15 +467,22 @@ class RunReader::Impl {
                                        bool echo_around) const {
     std::array<NextRecord, 3> next;
     const std::size_t count = next_records(next);
-    for (std::size_t q = 0; q < count; ++q)
+    for (std::size_t q = 0; q < count; ++q) {
       if (text.size() == next[q].width && text.starts_with(next[q].known) && enters.empty()) return Candidate{next[q], q, 0};
+      // A copy of a terminal window shows a blank record, and the spacer,
+      // as an empty line: it keeps no blanks at the end of a line.
+      // After a question, only once its answer is typed.
+      if (stripped_ && text.empty() && enters.empty() && is_blanks(next[q].known) &&
+          (!open_ || !typed_ || typed_->text_ahead()))
+        return Candidate{NextRecord{{}, 0}, q, 0};
+    }
     if (!echo_around) return std::nullopt;
     for (std::size_t q = 0; q < count; ++q) {
       const NextRecord& r = next[q];
       if (r.width == 0) continue;  // an empty record is no record inside a line
       // A record of blanks alone stands at the start of the line or of a
       // typed line: found inside typed text, it would be one of its blanks.
-      const bool blanks = r.known.find_first_not_of(' ') == std::string_view::npos;
+      const bool blanks = is_blanks(r.known);
       for (std::size_t at = text.find(r.known); at != std::string_view::npos; at = text.find(r.known, at + 1)) {
         if (at + r.width > text.size()) break;
         if (blanks && at > 0 && std::find(enters.begin(), enters.end(), at) == enters.end()) continue;
