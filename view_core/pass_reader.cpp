@@ -74,11 +74,13 @@ void PassReader::set_next() {
   switch (step_) {
     case Step::record: {
       char* at = prefix_.data();
-      std::memset(at, ' ', LAYER_FIELD);
-      char digits[12];
-      const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, next_layer_);
-      const auto n = static_cast<std::size_t>(end - digits);
-      std::memcpy(at + LAYER_FIELD - n, digits, n);
+      if (count_ == 0) {  // a new layer's field
+        std::memset(at, ' ', LAYER_FIELD);
+        char digits[12];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, next_layer_);
+        const auto n = static_cast<std::size_t>(end - digits);
+        std::memcpy(at + LAYER_FIELD - n, digits, n);
+      }
       std::memcpy(at + LAYER_FIELD, place_fields().text[static_cast<std::size_t>(count_)].data(), PLACE_FIELDS);
       next_[0] = {std::string_view(prefix_.data(), LAYER_INTEGERS), LAYER_INTEGERS + VALUE_FIELD};
       // Before a layer's first record, the closing block may begin instead.

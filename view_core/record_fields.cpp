@@ -46,11 +46,17 @@ std::optional<PrintedReal> read_printed_real(std::string_view text) {
       if (edits_to(s.bits, text)) return PrintedReal{s.bits, s.value};
     return std::nullopt;
   }
-  const console_io::Real32Result r = console_io::store_real32(text.data(), text.size());
-  if (r.status != console_io::Real32Status::ok) return std::nullopt;
-  const auto bits = std::bit_cast<std::uint32_t>(r.value);
+  // The program's conversion: the nearest 64-bit real, then the nearest
+  // 32-bit real to that (store_real32). Within the 32-bit range the second
+  // rounding is the IEEE narrowing in the default rounding mode, which
+  // laplace-view never changes; beyond it, or for a text that is not wholly a
+  // number, the program refuses the text, and so does the editing check.
+  const console_io::RealResult r = console_io::convert_real_text(text.data(), text.size());
+  if (r.no_number || r.overflow || r.text_left || !(std::fabs(r.value) <= std::numeric_limits<float>::max()))
+    return std::nullopt;
+  const auto bits = std::bit_cast<std::uint32_t>(static_cast<float>(r.value));
   if (!edits_to(bits, text)) return std::nullopt;
-  return PrintedReal{bits, console_io::convert_real_text(text.data(), text.size()).value};
+  return PrintedReal{bits, r.value};
 }
 
 std::optional<std::int32_t> read_printed_integer(std::string_view text) {

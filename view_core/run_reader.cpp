@@ -138,6 +138,9 @@ bool is_report_heading(std::string_view heading) {
 
 // The line's problem, if it is not one line of printable text.
 std::optional<std::string> bad_characters(std::string_view text) {
+  unsigned outside = 0;  // a loop the compiler makes wide: most lines are all text
+  for (const char c : text) outside |= static_cast<unsigned char>(c - 0x20) > 0x5e ? 1u : 0u;
+  if (outside == 0) return std::nullopt;
   for (std::size_t k = 0; k < text.size(); ++k) {
     const auto c = static_cast<unsigned char>(text[k]);
     if (c >= 0x20 && c <= 0x7e) continue;
@@ -248,6 +251,7 @@ class RunReader::Impl {
   void on_layer(LayerSink sink) { layer_sink_ = std::move(sink); }
   void on_pass_over(PassSink sink) { pass_sink_ = std::move(sink); }
   unsigned long revision() const { return revision_; }
+  bool refused() const { return error_.has_value(); }
 
   RunModel model() const {
     RunModel m = run_;
@@ -287,19 +291,26 @@ class RunReader::Impl {
 
   void line(const OutputLine& l) {
     line_ = l.last;
-    if (const auto bad = bad_characters_outside_echo(l)) return fail(l.first, *bad);
     if (l.end == LineEnd::none) return last_piece(l);
-    if (step_ == Step::report_message || step_ == Step::after_report) return report_line(l.text);
+    if (step_ == Step::report_message || step_ == Step::after_report) {
+      if (const auto bad = bad_characters(l.text)) return fail(l.first, *bad);
+      return report_line(l.text);
+    }
     if (l.terminal) return terminal_line(l);
-    file_line(l.text);
+    file_line(l, l.text);
   }
 
-  // Echoed text may hold any byte a terminal shows; the program's own, only
-  // printable text.
+  // Refuses line `l` for `reason`, or first for a byte that no line holds:
+  // echoed text may hold any byte a terminal shows but a CR; the program's
+  // own, only printable text. (A line that holds a record is all text.)
+  void refuse(const OutputLine& l, const std::string& reason) {
+    if (const Problem bad = bad_characters_outside_echo(l)) return fail(l.first, *bad);
+    fail(l.first, reason);
+  }
+
   Problem bad_characters_outside_echo(const OutputLine& l) const {
     if (l.terminal || echo_possible()) {
-      for (const char c : l.text)
-        if (c == '\r') return bad_characters(l.text);
+      if (l.text.find('\r') != std::string_view::npos) return bad_characters(l.text);
       return std::nullopt;
     }
     return bad_characters(l.text);
@@ -325,14 +336,17 @@ class RunReader::Impl {
       }
       return begin_report(rest);
     }
-    fail(l.first, why_not(rest));
+    refuse(l, why_not(rest));
   }
 
   // A line of a file that does not show which line ends are the program's.
-  void file_line(std::string_view text) {
+  void file_line(const OutputLine& l, std::string_view text) {
     if (empty_line_ != 0 && !text.starts_with(REPORT_START) && echo_mode_ != Echo::yes) {
       line_ = empty_line_;
       return fail(empty_line_, "an empty line that is not followed by a run-time error report");
+    }
+    if (text.starts_with(REPORT_START)) {
+      if (const Problem bad = bad_characters(text)) return fail(line_, *bad);
     }
     if (is_report_heading(text)) return begin_report(text);
     if (text.starts_with(REPORT_START))
@@ -349,13 +363,14 @@ class RunReader::Impl {
     if (stripped_ && step_ == Step::sweeps && pass_->reopen_layers()) {
       // The empty line taken for the closing block's blank was typed.
       echo_enter();
-      return file_line(text);
+      return file_line(l, text);
     }
     if (text.empty() && !echo_possible()) {
       empty_line_ = line_;  // a report's own line end
       return;
     }
     if (echo_possible()) {
+      if (const Problem bad = bad_characters_outside_echo(l)) return fail(l.first, *bad);
       if (echo_mode_ == Echo::unknown) {
         echo_mode_ = Echo::yes;
         echo_doubt_ = ReadError{line_, why_not(text), false};
@@ -364,7 +379,7 @@ class RunReader::Impl {
       echo_enter();
       return;
     }
-    fail(line_, why_not(text));
+    refuse(l, why_not(text));
   }
 
   // The last line, which has no line end: a whole record whose line end was
@@ -416,7 +431,7 @@ class RunReader::Impl {
       }
       return;
     }
-    fail(l.first, why_not(text));
+    refuse(l, why_not(text));
   }
 
   // ---- The dialogue: which record comes next ----
@@ -989,6 +1004,7 @@ void RunReader::answers_file(std::string_view bytes) { impl_->answers_file(bytes
 void RunReader::type(std::string_view bytes) { impl_->type(bytes); }
 void RunReader::on_layer(LayerSink sink) { impl_->on_layer(std::move(sink)); }
 void RunReader::on_pass_over(PassSink sink) { impl_->on_pass_over(std::move(sink)); }
+bool RunReader::refused() const { return impl_->refused(); }
 unsigned long RunReader::revision() const { return impl_->revision(); }
 RunModel RunReader::model() const { return impl_->model(); }
 

@@ -54,6 +54,9 @@ class RunReader {
   void on_layer(LayerSink sink);
   void on_pass_over(PassSink sink);
 
+  // A line did not fit: nothing more is read (the model's `error` says why).
+  bool refused() const;
+
   // Grows whenever the model changes.
   unsigned long revision() const;
 

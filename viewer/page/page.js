@@ -633,7 +633,21 @@ var LaplaceView = (function () {
     };
   }
 
-  return { create: create };
+  // The values of every layer the model keeps, as laplace-view --csv
+  // writes them with --frames.
+  function csv(model) {
+    var rows = ['pass,layer,column,row,value\n'];
+    model.passes.forEach(function (p) {
+      p.frames.layers.forEach(function (layer, f) {
+        for (var k = 0; k < p.frames.points[f]; ++k)
+          rows.push(p.number + ',' + layer + ',' + model.grid.interior[k][0] + ',' + model.grid.interior[k][1] + ',' +
+                    p.frames.texts[f][k] + '\n');
+      });
+    });
+    return rows.join('');
+  }
+
+  return { create: create, csv: csv };
 })();
 
 // laplace-view's page: the model and the downloads that laplace-view wrote
@@ -649,7 +663,7 @@ var LaplaceView = (function () {
   LaplaceView.create(model, {
     downloads: function () {
       function part(text) { return text ? function () { return text; } : null; }
-      return { csv: part(made.csv), json: part(embedded.textContent), svg: part(made.svg),
+      return { csv: function () { return LaplaceView.csv(model); }, json: part(embedded.textContent), svg: part(made.svg),
                svgPass: result ? result.number : 0, svgLayer: result ? result.lastLayer : 0, svgResult: true };
     }
   });
