@@ -74,9 +74,10 @@ expected:
 $expected"
 echo "-- as a user without root: $package named with the command that installs it"
 
-# The first command, from a fresh clone.
+# The first command, from a fresh clone, its answers through a pipe.
 git clone -q "$top" "$work/laplace"
 status=0
+# shellcheck disable=SC2002
 cat "$top/tests/sessions/worked-example.txt" |
   "$work/laplace/scripts/run.sh" >"$work/out" 2>"$work/err" || status=$?
 if [ $status != 0 ]; then

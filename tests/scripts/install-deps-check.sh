@@ -99,7 +99,7 @@ check() {
   fi
 }
 
-me=install-deps.sh
+me="install-deps.sh"
 update="apt-get -o DPkg::Lock::Timeout=300 update -qq"
 install="apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends"
 cannot() {  # the three lines of a failure: the missing names, why, the command
