@@ -320,7 +320,7 @@ class RunReader::Impl {
   // the program's (or nothing, where a report begins), echo around it.
   void terminal_line(const OutputLine& l) {
     echo_mode_ = Echo::yes;
-    if (const std::optional<Candidate> c = find_record(l.text, l.enters, true)) {
+    if (const std::optional<Candidate> c = find_record(l.text, l.enters, true, true)) {
       echo_around(l, c->at, c->at + c->record.width);
       if (const Problem p = take(*c, l.text.substr(c->at, c->record.width))) fail(l.first, *p);
       return;
@@ -355,15 +355,28 @@ class RunReader::Impl {
     if (step_ == Step::spacer && text.empty()) stripped_ = true;
     const std::span<const std::size_t> no_enters;
     if (const std::optional<Candidate> c = find_record(text, no_enters, echo_possible())) {
+      if (echo_mode_ == Echo::yes) {
+        // The line end before a record is the program's, unless the record
+        // is the first after an answer: then it was the answer's Enter.
+        if (c->at > 0 || open_) echo_line_end();
+        else prompt_line_end_due_ = false;
+      }
       if (c->at > 0) echo_text(text.substr(0, c->at));
       if (const Problem p = take(*c, text.substr(c->at, c->record.width))) return fail(line_, *p);
-      if (c->at + c->record.width < text.size()) echo_text(text.substr(c->at + c->record.width));
+      typed_last_ = c->at + c->record.width < text.size();
+      if (typed_last_) echo_text(text.substr(c->at + c->record.width));
       return;
     }
     if (stripped_ && step_ == Step::sweeps && pass_->reopen_layers()) {
-      // The empty line taken for the closing block's blank was typed.
+      // The empty line taken for the closing block's blank was typed: the
+      // line end before it was an Enter.
       echo_enter();
       return file_line(l, text);
+    }
+    if (text.empty() && step_ == Step::title && last_line_ == 0) {
+      echo_mode_ = Echo::yes;  // an Enter typed before the program's first line
+      echo_enter();
+      return;
     }
     if (text.empty() && !echo_possible()) {
       empty_line_ = line_;  // a report's own line end
@@ -375,8 +388,9 @@ class RunReader::Impl {
         echo_mode_ = Echo::yes;
         echo_doubt_ = ReadError{line_, why_not(text), false};
       }
+      echo_line_end();
       echo_text(text);
-      echo_enter();
+      typed_last_ = true;
       return;
     }
     refuse(l, why_not(text));
@@ -406,7 +420,7 @@ class RunReader::Impl {
       echo_around(l, 0, 0);
       return;
     }
-    if (const std::optional<Candidate> c = find_record(text, l.enters, echo)) {
+    if (const std::optional<Candidate> c = find_record(text, l.enters, echo, l.terminal)) {
       if (l.terminal) echo_around(l, c->at, c->at + c->record.width);
       else if (c->at > 0) echo_text(text.substr(0, c->at));
       if (const Problem p = take(*c, text.substr(c->at, c->record.width))) return fail(l.first, *p);
@@ -479,7 +493,7 @@ class RunReader::Impl {
   // there may be echo). A record split by an echoed Enter is none: the
   // program writes each record whole.
   std::optional<Candidate> find_record(std::string_view text, std::span<const std::size_t> enters,
-                                       bool echo_around) const {
+                                       bool echo_around, bool terminal = false) const {
     std::array<NextRecord, 3> next;
     const std::size_t count = next_records(next);
     for (std::size_t q = 0; q < count; ++q) {
@@ -488,19 +502,24 @@ class RunReader::Impl {
       // as an empty line: it keeps no blanks at the end of a line.
       // After a question, only once its answer is typed.
       if (stripped_ && text.empty() && enters.empty() && is_blanks(next[q].known) &&
-          (!open_ || !typed_ || typed_->text_ahead()))
+          (!open_ || typed_echo_.typing() || !typed_ || typed_->text_ahead()))
         return Candidate{NextRecord{{}, 0}, q, 0};
     }
     if (!echo_around) return std::nullopt;
     for (std::size_t q = 0; q < count; ++q) {
       const NextRecord& r = next[q];
       if (r.width == 0) continue;  // an empty record is no record inside a line
-      // A record of blanks alone stands at the start of the line or of a
-      // typed line: found inside typed text, it would be one of its blanks.
       const bool blanks = is_blanks(r.known);
       for (std::size_t at = text.find(r.known); at != std::string_view::npos; at = text.find(r.known, at + 1)) {
         if (at + r.width > text.size()) break;
-        if (blanks && at > 0 && std::find(enters.begin(), enters.end(), at) == enters.end()) continue;
+        // Typed text stands before a record where nothing ended its line:
+        // after an Enter, or before the run's first record or the first
+        // record after an answer, which have no line end before them.
+        // A blank record so placed must end the line of a terminal's
+        // capture: in a typed line, it would be one of its blanks.
+        const bool after_enter = at == 0 || std::find(enters.begin(), enters.end(), at) != enters.end();
+        if (!after_enter && !open_ && last_line_ != 0) continue;
+        if (blanks && !after_enter && !(terminal && at + r.width == text.size())) continue;
         const bool split = std::any_of(enters.begin(), enters.end(),
                                        [&](std::size_t e) { return e > at && e < at + r.width; });
         if (!split && (r.width == r.known.size() || value_fits(text.substr(at, r.width)))) return Candidate{r, q, at};
@@ -711,6 +730,7 @@ class RunReader::Impl {
     run_.questions.push_back(q);
     if (starts_pass > 0) pass_->pass().question = static_cast<int>(run_.questions.size()) - 1;
     open_ = run_.questions.size() - 1;
+    prompt_line_end_due_ = true;
   }
 
   // The output has gone on past the open question: the program read its answer.
@@ -724,7 +744,7 @@ class RunReader::Impl {
   // Echo may stand between the records: a terminal's, or a copy of one.
   bool echo_possible() const {
     if (typed_by_hand_) return false;
-    return echo_mode_ == Echo::yes || (echo_mode_ == Echo::unknown && !run_.questions.empty());
+    return echo_mode_ == Echo::yes || (echo_mode_ == Echo::unknown && run_.setups > 0);
   }
 
   AnswerSource answer_source() const {
@@ -737,6 +757,15 @@ class RunReader::Impl {
   void echo_text(std::string_view text) {
     typed_echo_.shown(text, line_);
     pass_reads();
+  }
+
+  // A line end of a file that shows typed lines but not which line ends are
+  // the program's: the program writes one before a record that follows a
+  // record (in the same write as the record), and one as it begins to read
+  // an answer; every other line end was an Enter.
+  void echo_line_end() {
+    if (prompt_line_end_due_) prompt_line_end_due_ = false;
+    else echo_enter();
   }
 
   void echo_enter() {
@@ -902,6 +931,8 @@ class RunReader::Impl {
 
   void finish() {
     if (lines_.file().lines() == 0) return fail(1, "the transcript is empty");
+    // The line end after typed text on the last line was its Enter.
+    if (typed_last_ && !lines_.terminal().value_or(false)) echo_line_end();
     if (open_ && !cut_inside_ && !stopped_) resolve(Moment::end);
     if (error_ || !pass_) return;
     // The last pass, as far as the transcript holds it.
@@ -993,6 +1024,8 @@ class RunReader::Impl {
   std::vector<std::pair<long, long>> read_lines_;  // the transcript's lines of each typed read
   std::unique_ptr<AnswerReader> file_;
   std::optional<std::size_t> open_;  // the question whose answer is not read yet
+  bool prompt_line_end_due_ = false;  // the line end after a prompt is the program's
+  bool typed_last_ = false;           // the last line read ends with typed text
   ErrorReport refusal_;              // the report of the last refused answer
 };
 

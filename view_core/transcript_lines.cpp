@@ -202,6 +202,17 @@ std::optional<OutputLine> OutputLines::next() {
     enters_.clear();
     clear_ = false;
   }
+  if (release_held_) {
+    // The lines held while the form was not known, each a line of its own.
+    if (!held_.empty()) {
+      given_ = std::move(held_.front());
+      held_.erase(held_.begin());
+      if (held_.empty()) release_held_ = false;
+      const auto& [text, end, number] = given_;
+      return OutputLine{text, {}, end, number, number, false};
+    }
+    release_held_ = false;
+  }
   while (!problem_) {
     const std::optional<TranscriptLine> l = file_.next();
     if (!l) break;
@@ -211,11 +222,26 @@ std::optional<OutputLine> OutputLines::next() {
       case LineEnd::crcrlf: ++counts_.crcrlf; break;
       case LineEnd::none: break;
     }
-    if (!terminal_) terminal_ = l->end == LineEnd::crcrlf;
-    if (!*terminal_) return OutputLine{l->text, {}, l->end, l->number, l->number, false};
+    // The first line that the program ended tells: at a terminal its line
+    // ends are CR CR LF. Typed lines (CR LF) may come before it.
+    if (!terminal_) {
+      if (l->end == LineEnd::crcrlf) terminal_ = true;
+      else if (l->end != LineEnd::crlf || enters_.size() >= MAX_EARLY_TYPED_LINES) terminal_ = false;
+      if (terminal_ == true) held_.clear();  // they are typed lines, joined
+      if (terminal_ == false && !enters_.empty()) {
+        // Not a terminal's: the lines held are lines of their own.
+        held_.emplace_back(l->text, l->end, l->number);
+        release_held_ = true;
+        joined_.clear();
+        enters_.clear();
+        return next();
+      }
+    }
+    if (terminal_ == false) return OutputLine{l->text, {}, l->end, l->number, l->number, false};
     if (joined_.empty() && enters_.empty()) first_ = l->number;
     last_ = l->number;
     if (l->end == LineEnd::crlf) {  // an echoed Enter: the program's line goes on
+      if (!terminal_) held_.emplace_back(l->text, l->end, l->number);
       joined_.append(l->text);
       enters_.push_back(joined_.size());
       if (joined_.size() + enters_.size() > MAX_LINE)
@@ -227,6 +253,13 @@ std::optional<OutputLine> OutputLines::next() {
     joined_.append(l->text);
     clear_ = true;
     return OutputLine{joined_, enters_, l->end, first_, last_, true};
+  }
+  if (!terminal_ && !held_.empty() && ended_ && !file_.problem()) {
+    terminal_ = false;  // a file of CR LF lines that the program never ended
+    release_held_ = true;
+    joined_.clear();
+    enters_.clear();
+    return next();
   }
   if (problem_ || !ended_ || enters_.empty() || file_.problem()) return std::nullopt;
   // Typed lines after the program's last line end.

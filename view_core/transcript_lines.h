@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace laplace::view {
@@ -130,7 +131,7 @@ class OutputLines {
 
   const TranscriptLines& file() const { return file_; }
   const LineEndCounts& line_ends() const { return counts_; }
-  // Known from the first line: it ends in CR CR LF at a terminal.
+  // Known from the first line the program ended: CR CR LF at a terminal.
   std::optional<bool> terminal() const { return terminal_; }
   const std::optional<LineProblem>& problem() const { return problem_ ? problem_ : file_.problem(); }
 
@@ -139,6 +140,11 @@ class OutputLines {
   bool ended_ = false;
   std::optional<bool> terminal_;
   LineEndCounts counts_;
+  // Lines held until the form is known, as they are.
+  static constexpr std::size_t MAX_EARLY_TYPED_LINES = 64;
+  std::vector<std::tuple<std::string, LineEnd, long>> held_;
+  std::tuple<std::string, LineEnd, long> given_;
+  bool release_held_ = false;
   std::string joined_;
   std::vector<std::size_t> enters_;
   long first_ = 0, last_ = 0;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,14 +83,26 @@ std::string script_capture(const std::string& keys, int pause_ms) {
   return testing::read_file(dir.file("session.txt"));
 }
 
-// What a copy out of a terminal window holds: each line as shown, without
-// its blanks at the end and without CRs; script's own lines are not on the
-// screen.
+// What a copy out of a terminal window holds: each line as the screen shows
+// it (a Backspace moves back over what it erases), without its blanks at
+// the end; script's own lines are not on the screen.
 std::string window_copy(const std::string& capture) {
   std::istringstream in(capture);
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    std::erase(line, '\r');
+  for (std::string bytes; std::getline(in, bytes);) {
+    std::string line;
+    std::size_t cursor = 0;
+    for (const char c : bytes) {
+      if (c == '\r') {
+        cursor = 0;
+      } else if (c == '\b') {
+        cursor -= cursor > 0 ? 1 : 0;
+      } else {
+        if (cursor < line.size()) line[cursor] = c;
+        else line += c;
+        ++cursor;
+      }
+    }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     lines.push_back(line);
   }
@@ -109,7 +122,7 @@ std::string powershell_file(const std::string& output) {
   return out;
 }
 
-TEST(Forms, ARealScriptCaptureTypedAsAPersonTypesAndItsWindowCopy) {
+TEST(Forms, ARealScriptCaptureTypedAsAPersonTypes) {
   // An Enter on an empty line, then the spacings typed with a slip mended by
   // Backspace; after the count, the menu's answers typed while the layers
   // print.
@@ -119,6 +132,7 @@ TEST(Forms, ARealScriptCaptureTypedAsAPersonTypesAndItsWindowCopy) {
   ASSERT_EQ(expected.find("error"), std::string::npos) << expected;
 
   const std::string capture = script_capture(keys, 15);
+  if (const char* keep = std::getenv("LAPLACE_KEEP_CAPTURE")) testing::write_file(keep, capture);
   ASSERT_EQ(capture.rfind("Script started on ", 0), 0u);
   ASSERT_NE(capture.find("\nScript done on "), std::string::npos);
   const RunModel m = read(capture);
@@ -129,9 +143,21 @@ TEST(Forms, ARealScriptCaptureTypedAsAPersonTypesAndItsWindowCopy) {
   ASSERT_TRUE(m.questions[0].answer);
   EXPECT_EQ(m.questions[0].answer->typed, (std::vector<std::string>{"", "1 1"}));
 
-  const RunModel copy = read(window_copy(capture));
+}
+
+// A run answered at a terminal prompt by prompt, copied out of the window:
+// blank records as empty lines, no blanks at the ends of lines.
+TEST(Forms, ACopyOfATerminalWindow) {
+  const std::string answers = "1 1\n0\n0\n0\n100\nY\nY\n40\nA\n0.5 0.25\nB\n3\nD\n";
+  const std::string expected = run_facts(read(run_laplace(answers), answers));
+  const std::string shown = testing::run_laplace_at_terminal(answers);
+  const RunModel copy = read(window_copy("Script started on\n" + shown + "\n\n"));
   EXPECT_EQ(copy.answers, AnswerSource::echo);
   EXPECT_EQ(run_facts(copy), expected);
+  // The same with an Enter on an empty line before the first answer.
+  std::string with_enter = window_copy("Script started on\n" + shown + "\n\n");
+  with_enter.insert(with_enter.find("\n1 1\n") + 1, "\n");
+  EXPECT_EQ(run_facts(read(with_enter)), expected);
 }
 
 TEST(Forms, StandardOutputAsPowerShellSavesIt) {
