@@ -129,11 +129,6 @@ std::string html_safe(const Json& j) {
   return out;
 }
 
-// The text of one member: its key and value, without the braces around it.
-std::string member(const char* key, const Json& value) {
-  const std::string whole = html_safe(Json{{key, value}});
-  return whole.substr(1, whole.size() - 2);
-}
 
 Json pass_json(const Pass& p) {
   Json frames = {{"stride", p.stride}};
@@ -231,19 +226,23 @@ Json ending_json(const Ending& e) {
 }  // namespace
 
 void ModelJsonWriter::begin(const std::string& source, std::size_t max_frames) {
-  std::string head = "{" + member("format", "laplace-run-model") + "," + member("version", MODEL_VERSION) + "," +
-                     member("producer", producer_) + "," + member("source", source) + ",";
-  head += member("grid", {{"columns", GRID_COLUMNS},
-                          {"rows", GRID_ROWS},
-                          {"interior", points(INTERIOR_ORDER)},
-                          {"edges", points(EDGE_ORDER)}});
-  head += "," + member("rules", {{"maxFrames", max_frames}, {"exactChanges", EXACT_CHANGES}, {"maxStretches", MAX_STRETCHES}});
-  head += ",\"passes\":[";
-  out_(head);
+  const Json head = {
+      {"format", "laplace-run-model"},
+      {"version", MODEL_VERSION},
+      {"producer", producer_},
+      {"source", source},
+      {"grid", {{"columns", GRID_COLUMNS}, {"rows", GRID_ROWS}, {"interior", points(INTERIOR_ORDER)}, {"edges", points(EDGE_ORDER)}}},
+      {"rules", {{"maxFrames", max_frames}, {"exactChanges", EXACT_CHANGES}, {"maxStretches", MAX_STRETCHES}}},
+  };
+  std::string text = html_safe(head);
+  text.back() = ',';  // the object goes on with the passes
+  text.append("\"passes\":[");
+  out_(text);
 }
 
 void ModelJsonWriter::pass(const Pass& p) {
-  out_((first_pass_ ? "" : ",") + html_safe(pass_json(p)));
+  if (!first_pass_) out_(",");
+  out_(html_safe(pass_json(p)));
   first_pass_ = false;
 }
 
@@ -254,14 +253,23 @@ void ModelJsonWriter::end(const RunModel& m) {
   if (m.error)
     error = Json{{"line", m.error->line}, {"reason", m.error->reason},
                  {"input", m.error->in_answers ? "answers" : "transcript"}};
-  std::string tail = "]," + member("finished", m.finished) + ",";
-  tail += member("input", {{"lines", m.lines},
-                           {"lineEnds", {{"lf", m.line_ends.lf}, {"crlf", m.line_ends.crlf}, {"crcrlf", m.line_ends.crcrlf}}},
-                           {"answers", source_name(m.answers)}});
-  tail += "," + member("setups", m.setups) + "," + member("lastSetup", readings(m.last_setup)) + "," +
-          member("questions", questions) + "," + member("ending", ending_json(m.ending)) + "," +
-          member("error", error) + "}\n";
-  out_(tail);
+  const Json tail = {
+      {"finished", m.finished},
+      {"input",
+       {{"lines", m.lines},
+        {"lineEnds", {{"lf", m.line_ends.lf}, {"crlf", m.line_ends.crlf}, {"crcrlf", m.line_ends.crcrlf}}},
+        {"answers", source_name(m.answers)}}},
+      {"setups", m.setups},
+      {"lastSetup", readings(m.last_setup)},
+      {"questions", questions},
+      {"ending", ending_json(m.ending)},
+      {"error", error},
+  };
+  std::string text = html_safe(tail);
+  text.front() = ',';  // after the passes
+  out_("]");
+  out_(text);
+  out_("\n");
 }
 
 std::string model_json(const RunModel& m, const std::string& producer) {

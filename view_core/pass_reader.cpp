@@ -40,12 +40,6 @@ const PlaceFields& place_fields() {
   return fields;
 }
 
-std::string shown(std::string_view text) {
-  if (text.empty()) return "an empty line";
-  constexpr std::size_t longest = 72;
-  if (text.size() > longest) return "\"" + std::string(text.substr(0, longest)) + "...\"";
-  return "\"" + std::string(text) + "\"";
-}
 
 }  // namespace
 

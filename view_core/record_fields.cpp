@@ -36,7 +36,14 @@ constexpr std::array<Special, 4> SPECIALS = {{
 }};
 
 // Shows a piece of a line in a message, quoted.
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out.append(text);
+  out += '"';
+  return out;
+}
 
 }  // namespace
 
@@ -72,6 +79,15 @@ std::optional<std::int32_t> read_printed_integer(std::string_view text) {
   if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
     return std::nullopt;
   return static_cast<std::int32_t>(value);
+}
+
+std::string shown(std::string_view text) {
+  if (text.empty()) return "an empty line";
+  constexpr std::size_t longest = 72;
+  const bool cut = text.size() > longest;
+  std::string out = quoted(text.substr(0, longest));
+  if (cut) out.insert(out.size() - 1, "...");
+  return out;
 }
 
 std::string number_field(std::string_view text, FieldKind kind, bool first) {

@@ -71,6 +71,9 @@ inline constexpr std::array<FieldSpec, 3> CLOSING_RECORD = {
 // field's width, after the separator blank unless it is the record's first.
 std::string number_field(std::string_view text, FieldKind kind, bool first);
 
+// A line in a message: quoted, its end cut if long; "an empty line".
+std::string shown(std::string_view text);
+
 // "layer, column, row and value in 11 + 12 + 12 + 16 columns"
 std::string layout_text(std::span<const FieldSpec> layout);
 

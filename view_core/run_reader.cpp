@@ -111,12 +111,6 @@ const char* question_name(QuestionKind kind) {
   return "an answer";
 }
 
-std::string shown(std::string_view text) {
-  if (text.empty()) return "an empty line";
-  constexpr std::size_t longest = 72;
-  if (text.size() > longest) return "\"" + std::string(text.substr(0, longest)) + "...\"";
-  return "\"" + std::string(text) + "\"";
-}
 
 bool is_blanks(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -253,8 +247,13 @@ class RunReader::Impl {
   unsigned long revision() const { return revision_; }
   bool refused() const { return error_.has_value(); }
 
-  RunModel model() const {
-    RunModel m = run_;
+  RunModel model() const { return composed(RunModel(run_), ending()); }
+  RunModel take_model() {
+    Ending e = ending();  // from what run_ holds
+    return composed(std::move(run_), std::move(e));
+  }
+
+  RunModel composed(RunModel m, Ending e) const {
     m.source = options_.source;
     m.finished = ended_;
     m.lines = lines_.file().lines();
@@ -264,7 +263,7 @@ class RunReader::Impl {
     m.error = error_;
     m.max_frames = options_.max_frames;
     if (pass_ && !pass_in_model_) m.passes.push_back(pass_->composed());
-    m.ending = ending();
+    m.ending = std::move(e);
     if (m.ending.kind == EndingKind::normal && m.ending.question) {
       Question& q = m.questions[static_cast<std::size_t>(*m.ending.question)];
       q.answered = true;
@@ -1040,5 +1039,6 @@ void RunReader::on_pass_over(PassSink sink) { impl_->on_pass_over(std::move(sink
 bool RunReader::refused() const { return impl_->refused(); }
 unsigned long RunReader::revision() const { return impl_->revision(); }
 RunModel RunReader::model() const { return impl_->model(); }
+RunModel RunReader::take_model() { return impl_->take_model(); }
 
 }  // namespace laplace::view

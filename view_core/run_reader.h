@@ -63,6 +63,9 @@ class RunReader {
   // The run as read so far; its `error` is the first line that does not fit,
   // after which nothing more is read.
   RunModel model() const;
+  // The same, moved out of a reader that has ended (which then holds no
+  // model): for a caller done with reading, without a copy.
+  RunModel take_model();
 
  private:
   class Impl;

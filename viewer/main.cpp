@@ -127,6 +127,13 @@ std::string read_input(const std::string& path, Take take) {
   return {};
 }
 
+// Keeps the last `keep` items of `items` and gives the memory of the others back.
+template <class T>
+void release(std::vector<T>& items, std::size_t keep) {
+  if (items.size() > keep) items.erase(items.begin(), items.end() - static_cast<std::ptrdiff_t>(keep));
+  items.shrink_to_fit();
+}
+
 enum Option { CSV = 1000, JSON, SVG, PASS, LAYER, ANSWERS, FRAMES, VERSION };
 
 }  // namespace
@@ -241,8 +248,8 @@ int main(int argc, char** argv) {
           append_csv_rows(rows, p.number, p.last_layer, p.frames.back().interior, p.last_layer_points);
         }
         emit(rows);
-        p.frames.clear();
-        p.plot.clear();
+        release(p.frames, 0);
+        release(p.plot, 0);
       });
       break;
     case Format::page:
@@ -253,17 +260,15 @@ int main(int argc, char** argv) {
       reader.on_pass_over([&](Pass& p) {
         json.pass(p);
         // The page's picture needs a pass's last layer and its plot.
-        if (!p.frames.empty()) p.frames.erase(p.frames.begin(), p.frames.end() - 1);
-        if (a.format == Format::json) p.plot.clear();
+        release(p.frames, 1);
+        if (a.format == Format::json) release(p.plot, 0);
       });
       break;
     case Format::svg:
       reader.on_pass_over([&](Pass& p) {
         // Every layer kept of the pass shown: the one --pass names, else the
         // last (whose layers --layer names); of the others, the last layer.
-        const auto trim = [](Pass& q) {
-          if (!q.frames.empty()) q.frames.erase(q.frames.begin(), q.frames.end() - 1);
-        };
+        const auto trim = [](Pass& q) { release(q.frames, 1); };
         if (a.svg.pass) {
           if (*a.svg.pass != p.number) trim(p);
         } else if (p.number > 1) {
@@ -294,7 +299,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   reader.end();
-  const RunModel model = reader.model();
+  const RunModel model = reader.take_model();
   if (model.error) {
     const std::string& name = model.error->in_answers ? a.answers : a.input;
     std::cerr << "laplace-view: " << (name == "-" ? "standard input" : name) << ": line " << model.error->line << ": "
