@@ -261,6 +261,9 @@ var LaplaceView = (function () {
     switch (e.kind) {
       case 'normal': return 'The program ended of itself ' + where(e) + '.';
       case 'report':
+        if (e.report.inTranscript === false)
+          return 'The run ends with a run-time error report on standard error, not in this file (its answers show ' +
+                 'it), ' + where(e) + '.';
         return 'The run ends with a run-time error report on line ' + group(e.report.line) + ', ' + where(e) + '.';
       case 'stopped':
         return 'The run was stopped ' + where(e) + ': its last line has no line end, as when Ctrl-C ends the program.';
@@ -551,7 +554,8 @@ var LaplaceView = (function () {
     report.textContent = '';
     if (r || error) {
       var head = document.createElement('strong');
-      head.textContent = r ? 'Run-time error report, line ' + group(r.line) + ': '
+      head.textContent = r ? (r.inTranscript === false ? 'Run-time error report, on standard error, not in this file: '
+                                                       : 'Run-time error report, line ' + group(r.line) + ': ')
                            : 'laplace-view cannot read line ' + group(error.line) + ': ';
       var body = document.createElement('code');
       body.textContent = r ? r.heading + (r.message ? '\n- ' + r.message : '') : error.reason;
