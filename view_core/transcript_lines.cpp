@@ -62,8 +62,8 @@ bool TranscriptLines::decide_encoding(bool at_end) {
 void TranscriptLines::decode_utf16(std::string_view bytes) {
   decoded_.clear();
   std::size_t k = 0;
-  const auto unit = [&](std::uint8_t a, std::uint8_t b) {
-    const unsigned u = encoding_ == TextEncoding::utf16le ? (a | b << 8) : (a << 8 | b);
+  const auto unit = [&](unsigned a, unsigned b) {
+    const unsigned u = encoding_ == TextEncoding::utf16le ? (a | b << 8u) : (a << 8u | b);
     decoded_ += u < 0x80 ? static_cast<char>(u) : NOT_ASCII;
   };
   if (odd_byte_ && !bytes.empty()) {

@@ -143,6 +143,12 @@ TEST(Forms, ARealScriptCaptureTypedAsAPersonTypes) {
   ASSERT_TRUE(m.questions[0].answer);
   EXPECT_EQ(m.questions[0].answer->typed, (std::vector<std::string>{"", "1 1"}));
 
+  // Fed in pieces of every size, the same model.
+  RunReader pieces({2000, "run.txt"});
+  for (std::size_t at = 0, size = 1; at < capture.size(); at += size, size = size % 97 + 1)
+    pieces.feed(std::string_view(capture).substr(at, size));
+  pieces.end();
+  EXPECT_EQ(model_json(pieces.model(), "laplace-view"), model_json(m, "laplace-view"));
 }
 
 // A run answered at a terminal prompt by prompt, copied out of the window:
