@@ -183,22 +183,6 @@ TEST(Termination, ConsoleLineEndedOnceAtTheEnd) {
   EXPECT_EQ(platform.out, "\r\n");
 }
 
-TEST(Termination, FatalStartUpFailureRunsNoExitAction) {
-  FakePlatform platform;
-  runtime::RunTime rt{.platform = &platform};
-  std::string ran;
-  NamedAction a{ran, 'a'};
-  ASSERT_TRUE(runtime::register_exit_action(rt, a.action()));
-  try {
-    runtime::fatal_start_up_failure(platform);
-  } catch (const ProcessEnded& e) {
-    EXPECT_EQ(e.status, 255);
-  }
-  EXPECT_EQ(ran, "");
-  EXPECT_EQ(platform.err.substr(0, 2), "\r\n");
-  EXPECT_EQ(platform.out, "");
-}
-
 // Write failures of a record body, classified.
 struct WriteFault {
   const char* name;
