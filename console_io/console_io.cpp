@@ -25,4 +25,8 @@ void raise_statement_error(ConsoleIo& io, std::int32_t message_index) {
   runtime::raise_run_time_error(*io.run_time, message_index, io.statement_context, UNIT_NAME);
 }
 
+std::size_t format_statement_error(const ConsoleIo& io, std::int32_t message_index, std::span<char> buffer) {
+  return runtime::format_run_time_error(buffer, message_index, io.statement_context, UNIT_NAME);
+}
+
 }  // namespace laplace::console_io

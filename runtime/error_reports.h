@@ -2,7 +2,9 @@
 // trap ends the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace laplace::runtime {
@@ -28,5 +30,10 @@ enum class StatementContext : std::int32_t {
 // written is lost.
 void write_error_report(RunTime& rt, std::int32_t error_number, std::string_view message_text,
                         StatementContext context, std::string_view unit_name);
+
+// The bytes raise_run_time_error writes for the same arguments, laid out into
+// `buffer` as far as it holds them; returns the report's whole length.
+std::size_t format_run_time_error(std::span<char> buffer, std::int32_t message_index,
+                                  StatementContext context, std::string_view unit_name);
 
 }  // namespace laplace::runtime

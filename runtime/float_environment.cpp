@@ -25,8 +25,6 @@ TrapReport trap_report(TrapKind kind) {
 
 }  // namespace
 
-void disable_float_traps(RunTime& rt) { rt.float_environment.traps_enabled = false; }
-
 void set_float_environment(RunTime& rt) { rt.float_environment.traps_enabled = true; }
 
 void clear_pending_float_trap(RunTime& rt) { rt.float_environment.has_pending = false; }

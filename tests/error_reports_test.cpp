@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,22 @@ TEST(ReportLayout, PiecesInOrderOnStandardError) {
       pieces.push_back(w.bytes);
     }
     EXPECT_EQ(pieces, expected);
+    // The same report formatted into a buffer, as laplace-view shows it.
+    std::string formatted(512, '\0');
+    formatted.resize(runtime::format_run_time_error(formatted, c.index, c.context, "CON"));
+    EXPECT_EQ(formatted, r.platform.err);
+  }
+}
+
+TEST(ReportLayout, FormattedIntoAShortBufferKeepsToIt) {
+  const std::string whole = "\r\nrun-time error F6501: READ(CON)\r\n- " +
+                            std::string(runtime::message_text(73)) + "\r\n";
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{20}, whole.size() - 1, whole.size()}) {
+    std::string buffer(size + 8, '#');
+    const std::size_t length = runtime::format_run_time_error(std::span<char>(buffer.data(), size), 73,
+                                                              runtime::StatementContext::read, "CON");
+    EXPECT_EQ(length, whole.size()) << size;
+    EXPECT_EQ(buffer, whole.substr(0, size) + std::string(8, '#')) << size;
   }
 }
 
