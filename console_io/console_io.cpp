@@ -25,4 +25,8 @@ void raise_statement_error(ConsoleIo& io, runtime::ErrorMessage error) {
   runtime::raise_run_time_error(*io.run_time, error, io.statement_context, UNIT_NAME);
 }
 
+std::size_t format_statement_error(const ConsoleIo& io, runtime::ErrorMessage error, std::span<char> buffer) {
+  return runtime::format_run_time_error(buffer, error, io.statement_context, UNIT_NAME);
+}
+
 }  // namespace laplace::console_io

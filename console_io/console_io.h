@@ -2,7 +2,9 @@
 // out and the scanner, with the layer's set-up and exit action.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "console_io/console_unit.h"
 #include "console_io/input_record.h"
@@ -43,5 +45,9 @@ runtime::ExitAction console_exit_action(ConsoleIo& io);
 
 // Raises the run-time error `error` for the running statement.
 [[noreturn]] void raise_statement_error(ConsoleIo& io, runtime::ErrorMessage error);
+
+// The report raise_statement_error would write, laid out into `buffer` as
+// far as it holds it; returns the report's whole length.
+std::size_t format_statement_error(const ConsoleIo& io, runtime::ErrorMessage error, std::span<char> buffer);
 
 }  // namespace laplace::console_io

@@ -2,7 +2,9 @@
 // trap ends the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "runtime/error_messages.h"
@@ -24,5 +26,10 @@ enum class StatementContext : std::uint8_t { none, close, write, read, math };
 // Writes the report of `error` to standard error, in pieces; a report that
 // cannot be written is lost.
 void write_error_report(RunTime& rt, ErrorMessage error, StatementContext context, std::string_view unit_name);
+
+// The bytes raise_run_time_error writes for the same arguments, laid out into
+// `buffer` as far as it holds them; returns the report's whole length.
+std::size_t format_run_time_error(std::span<char> buffer, ErrorMessage error, StatementContext context,
+                                  std::string_view unit_name);
 
 }  // namespace laplace::runtime

@@ -17,8 +17,6 @@ ErrorMessage trap_message(TrapKind kind) {
 
 }  // namespace
 
-void disable_float_traps(RunTime& rt) { rt.float_environment.traps_enabled = false; }
-
 void set_float_environment(RunTime& rt) { rt.float_environment.traps_enabled = true; }
 
 void clear_pending_float_trap(RunTime& rt) { rt.float_environment.has_pending = false; }

@@ -6,9 +6,8 @@ namespace {
 // Nearest 32-bit real, ties to even: exact up to 2^24 in magnitude.
 float to_real(std::int32_t value) { return static_cast<float>(value); }
 
-}  // namespace
-
-std::int32_t& boundary_value(SolverState& s, Side side) {
+template <class State>
+auto& boundary_of(State& s, Side side) {
   switch (side) {
     case Side::lower: return s.lower;
     case Side::right: return s.right;
@@ -17,6 +16,12 @@ std::int32_t& boundary_value(SolverState& s, Side side) {
   }
   return s.upper;
 }
+
+}  // namespace
+
+std::int32_t& boundary_value(SolverState& s, Side side) { return boundary_of(s, side); }
+
+std::int32_t boundary_value(const SolverState& s, Side side) { return boundary_of(s, side); }
 
 void fill_edge(SolverState& s, Side side) {
   switch (side) {

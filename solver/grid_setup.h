@@ -16,6 +16,7 @@ using shape::Side;
 
 // The variable that holds that side's boundary value.
 std::int32_t& boundary_value(SolverState& state, Side side);
+std::int32_t boundary_value(const SolverState& state, Side side);
 
 // Stores that side's boundary value into its points of layer 1.
 void fill_edge(SolverState& state, Side side);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,22 @@ TEST(ReportLayout, PiecesInOrderOnStandardError) {
       pieces.push_back(w.bytes);
     }
     EXPECT_EQ(pieces, expected);
+    // The same report formatted into a buffer, as laplace-view shows it.
+    std::string formatted(512, '\0');
+    formatted.resize(runtime::format_run_time_error(formatted, c.error, c.context, "CON"));
+    EXPECT_EQ(formatted, r.platform.err);
+  }
+}
+
+TEST(ReportLayout, FormattedIntoAShortBufferKeepsToIt) {
+  const std::string whole = "\r\nrun-time error F6501: READ(CON)\r\n- " +
+                            std::string(runtime::message::END_OF_INPUT.text) + "\r\n";
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{20}, whole.size() - 1, whole.size()}) {
+    std::string buffer(size + 8, '#');
+    const std::size_t length = runtime::format_run_time_error(std::span<char>(buffer.data(), size), runtime::message::END_OF_INPUT,
+                                                              runtime::StatementContext::read, "CON");
+    EXPECT_EQ(length, whole.size()) << size;
+    EXPECT_EQ(buffer, whole.substr(0, size) + std::string(8, '#')) << size;
   }
 }
 

@@ -58,23 +58,21 @@ QuestionKind kind_of(shape::Side side) {
   return QuestionKind::upper;
 }
 
-// The prompt that follows each menu choice that goes on.
-std::string_view prompt_after(shape::MenuChoice choice) {
-  switch (choice) {
-    case shape::MenuChoice::new_spacing: return SPACING_PROMPT;
-    case shape::MenuChoice::new_count: return NEW_COUNT_PROMPT;
-    case shape::MenuChoice::start_over: return TITLE;
-    case shape::MenuChoice::end: break;
-  }
-  return {};
+// The prompt that follows each menu choice that goes on: the first record of
+// the stage it leads to.
+std::string_view prompt_after(shape::Outcome choice) {
+  const shape::Stage next = shape::next_stage(shape::Stage::menu, choice);
+  if (next == shape::Stage::end) return {};
+  return shape::shape_of(next).prints.front().text;
 }
 
-Outcome outcome_of(shape::MenuChoice choice) {
+Outcome outcome_of(shape::Outcome choice) {
   switch (choice) {
-    case shape::MenuChoice::new_spacing: return Outcome::new_spacing;
-    case shape::MenuChoice::new_count: return Outcome::new_count;
-    case shape::MenuChoice::start_over: return Outcome::start_over;
-    case shape::MenuChoice::end: break;
+    case shape::Outcome::go_on: return Outcome::go_on;
+    case shape::Outcome::new_spacing: return Outcome::new_spacing;
+    case shape::Outcome::new_count: return Outcome::new_count;
+    case shape::Outcome::start_over: return Outcome::start_over;
+    case shape::Outcome::end: break;
   }
   return Outcome::end;
 }
@@ -85,7 +83,7 @@ bool continues(char letter) {
 
 Outcome menu_outcome(char letter) {
   for (const shape::MenuAnswer& a : shape::MENU_ANSWERS)
-    if (a.letter == letter) return outcome_of(a.choice);
+    if (a.letter == letter) return outcome_of(a.outcome);
   return Outcome::end;
 }
 
@@ -485,16 +483,16 @@ class RunReader::Impl {
 
   Problem after_menu(std::string_view text, bool commit) {
     for (const shape::MenuAnswer& a : shape::MENU_ANSWERS) {
-      if (text != prompt_after(a.choice)) continue;
+      if (text != prompt_after(a.outcome)) continue;
       if (!commit) return {};
-      set_outcome(run_.questions.size() - 1, outcome_of(a.choice));
+      set_outcome(run_.questions.size() - 1, outcome_of(a.outcome));
       if (error_) return {};
-      switch (a.choice) {
-        case shape::MenuChoice::new_spacing:
+      switch (a.outcome) {
+        case shape::Outcome::new_spacing:
           begin_pass(PassKind::new_spacing);
           ask(QuestionKind::spacings, pass_.number);
           break;
-        case shape::MenuChoice::new_count:
+        case shape::Outcome::new_count:
           begin_pass(PassKind::new_count);
           ask(QuestionKind::new_count, pass_.number);
           break;
@@ -507,7 +505,7 @@ class RunReader::Impl {
     }
     std::string wanted;
     for (const shape::MenuAnswer& a : shape::MENU_ANSWERS)
-      wanted += (wanted.empty() ? "" : ", ") + shown(prompt_after(a.choice)) + " (" + a.letter + ")";
+      wanted += (wanted.empty() ? "" : ", ") + shown(prompt_after(a.outcome)) + " (" + a.letter + ")";
     return "after the menu expected " + wanted + ", found " + shown(text);
   }
 
@@ -832,7 +830,7 @@ class RunReader::Impl {
       case Step::menu: return starts(MENU[static_cast<std::size_t>(count_)]);
       case Step::after_menu:
         return std::any_of(shape::MENU_ANSWERS.begin(), shape::MENU_ANSWERS.end(),
-                           [&](const shape::MenuAnswer& a) { return starts(prompt_after(a.choice)); });
+                           [&](const shape::MenuAnswer& a) { return starts(prompt_after(a.outcome)); });
       case Step::boundary_records:
       case Step::initial_records:
       case Step::sweeps:
