@@ -250,8 +250,19 @@ bool layer_record(const std::string& body, Row& row) {
   return true;
 }
 
+// A pass as the transcript shows it, and the program's variables as it starts.
+struct PassShown {
+  std::string kind;  // "first", "newSpacing", "newCount"
+  long long last_layer = 1;
+  int last_layer_points = 15;
+  std::optional<std::vector<std::string>> closing;  // the closing record's three texts
+  float dx = 0, dy = 0;
+  std::int32_t lower = 0, right = 0, left = 0, upper = 0, count = 0;
+};
+
 struct Expected {
   std::vector<Row> rows;
+  std::vector<PassShown> passes;
   std::size_t optional_rows = 0;  // at the end: layer 1 of a pass the transcript shows nothing of
   std::vector<std::string> endings;  // the kinds of ending laplace-view may give
   std::string heading;               // of the report, when it says "report"
@@ -268,11 +279,25 @@ struct Expected {
 void expect_rows(const Session& s, std::size_t available, bool unsure, Expected& e) {
   const auto& records = s.outcome.records;
   long long pass = 0;
+  PassShown now;  // the variables as the statements leave them
   for (std::size_t k = 0; k < s.statements.size(); ++k) {
     const Statement& st = s.statements[k];
+    const bool began = st.answered && st.refused == 0;
+    if (began) {
+      switch (st.question) {
+        case Question::spacings: now.dx = st.dx, now.dy = st.dy; break;
+        case Question::lower: now.lower = st.integer; break;
+        case Question::right: now.right = st.integer; break;
+        case Question::left: now.left = st.integer; break;
+        case Question::upper: now.upper = st.integer; break;
+        case Question::count:
+        case Question::new_count: now.count = st.integer; break;
+        case Question::confirm:
+        case Question::menu: break;
+      }
+    }
     if (!st.starts_pass || st.printed > available) continue;
     const std::size_t end = std::min(k + 1 < s.statements.size() ? s.statements[k + 1].printed : records.size(), available);
-    const bool began = st.answered && st.refused == 0;
     const bool shown = end > st.printed;
     if (!began && !(unsure && !shown)) continue;
     ++pass;
@@ -283,11 +308,23 @@ void expect_rows(const Session& s, std::size_t available, bool unsure, Expected&
       const std::vector<std::string> w = words(records[r]);
       e.rows.push_back({pass, 1, std::stoi(w[0]), std::stoi(w[1]), w[2], r + 1});
     }
+    PassShown p = now;
+    p.kind = st.question == Question::count ? "first" : st.question == Question::spacings ? "newSpacing" : "newCount";
     for (std::size_t r = st.printed; r < end; ++r) {
       Row row{pass, 0, 0, 0, "", r + 1};
-      if (layer_record(records[r], row)) e.rows.push_back(row);
+      if (layer_record(records[r], row)) {
+        e.rows.push_back(row);
+        p.last_layer_points = row.layer == p.last_layer ? p.last_layer_points + 1 : 1;
+        p.last_layer = row.layer;
+      } else if (records[r].size() == 47 && words(records[r]).size() == 3) {
+        p.closing = words(records[r]);
+      }
     }
-    if (!shown && unsure) e.optional_rows = 15;
+    if (!shown && unsure) {
+      e.optional_rows = 15;
+    } else {
+      e.passes.push_back(p);
+    }
   }
 }
 
@@ -373,8 +410,9 @@ class Judge {
     fs::create_directories(dir_);
   }
   ~Judge() {
-    if (findings.empty()) fs::remove_all(dir_);
+    if (findings.empty() && !keep_) fs::remove_all(dir_);
   }
+  void keep() { keep_ = true; }
 
   const fs::path& dir() const { return dir_; }
 
@@ -599,16 +637,53 @@ class Judge {
     if (!same) add(s, f, where + ": values " + values.dump() + " in the model, the program stored " + want.dump(), base);
   }
 
+  // Each pass: its kind, how far it goes, its closing record and, where the
+  // answers are known, the program's variables as it starts.
   void check_passes(const Session& s, const Form& f, const Expected& e, const json& passes, const fs::path& base) {
-    long long want = e.rows.empty() ? 0 : e.rows.back().pass;
-    const long long optional = e.optional_rows != 0 ? 1 : 0;
-    const long long got = passes.is_array() ? static_cast<long long>(passes.size()) : -1;
-    if (got != want && got != want - optional) {
+    const std::size_t want = e.passes.size();
+    const std::size_t got = passes.is_array() ? passes.size() : 0;
+    if (got != want && got != want + (e.optional_rows != 0 ? 1 : 0)) {
       add(s, f, "the model has " + std::to_string(got) + " passes, the run " + std::to_string(want), base);
+      return;
+    }
+    const bool known = f.answers || s.typed;
+    for (std::size_t k = 0; k < want; ++k) {
+      const PassShown& p = e.passes[k];
+      const json& m = passes[k];
+      const std::string where = "pass " + std::to_string(k + 1) + ": ";
+      std::vector<std::string> wrong;
+      if (m.value("kind", "") != p.kind) wrong.push_back("kind " + m.value("kind", json()).dump() + ", not \"" + p.kind + "\"");
+      if (m.value("lastLayer", json()) != p.last_layer || m.value("lastLayerPoints", json()) != p.last_layer_points) {
+        wrong.push_back("last layer " + m.value("lastLayer", json()).dump() + " with " + m.value("lastLayerPoints", json()).dump() +
+                        " points, not " + std::to_string(p.last_layer) + " with " + std::to_string(p.last_layer_points));
+      }
+      const json closing = m.value("closing", json());
+      const json want_closing = p.closing ? json(*p.closing) : json();
+      const json got_closing = closing.is_object() ? closing.value("texts", json()) : json();
+      if (got_closing != want_closing || m.value("closed", false) != p.closing.has_value()) {
+        wrong.push_back("closing " + got_closing.dump() + ", not " + want_closing.dump());
+      }
+      if (known) {
+        const json settings = m.value("settings", json::object());
+        const json want_settings = {{"dx", static_cast<double>(p.dx)}, {"dy", static_cast<double>(p.dy)}, {"lower", p.lower},
+                                    {"right", p.right}, {"left", p.left}, {"upper", p.upper}, {"count", p.count}};
+        for (const auto& [name, value] : want_settings.items()) {
+          const json g = settings.value(name, json());
+          if (!g.is_number() || g.get<double>() != value.get<double>()) {
+            wrong.push_back("setting " + name + " " + g.dump() + ", not " + value.dump());
+          }
+        }
+      }
+      if (!wrong.empty()) {
+        std::string all;
+        for (const std::string& w : wrong) all += (all.empty() ? "" : "; ") + w;
+        add(s, f, where + all, base);
+      }
     }
   }
 
   fs::path dir_;
+  bool keep_ = false;
   std::map<std::string, int> judged_;
 };
 
@@ -727,6 +802,152 @@ TEST(SavedForms, TerminalCapturesAndWindowCopies) {
   }
   std::printf("captures typed again because the echo overwrote the output: %d\n", overwritten);
   report(judge, "terminal captures", std::chrono::steady_clock::now() - began);
+}
+
+// ---------------------------------------------------------------------------
+// What is not a run of the program.
+
+struct Damage {
+  std::string name;
+  std::string transcript;
+  std::string answers;  // empty: none given
+  long line;            // the line laplace-view must name: of the transcript, or of the answers
+};
+
+std::vector<std::string> split_records(const std::string& out) {
+  std::vector<std::string> r;
+  std::size_t at = 0;
+  while (at < out.size()) {
+    const std::size_t end = out.find("\r\n", at);
+    r.push_back(out.substr(at, end - at));
+    at = end + 2;
+  }
+  return r;
+}
+
+std::string joined(const std::vector<std::string>& records) {
+  std::string out;
+  for (const std::string& r : records) out += r + "\r\n";
+  return out;
+}
+
+std::string with_lines_replaced(const Session& s, const Statement& st, const std::string& text) {
+  std::string out;
+  for (std::size_t k = 0; k < s.lines.size(); ++k) {
+    if (k == st.first_line) out += text + "\n";
+    if (k < st.first_line || k >= st.first_line + st.lines) out += s.lines[k].text + s.lines[k].end + (s.lines[k].end.empty() ? "\n" : "");
+  }
+  return out;
+}
+
+// A run's transcript damaged where no run could differ from it, and answers
+// that cannot have made it; each with the line where it stops fitting.
+std::vector<Damage> damages(const Session& s, const std::string& out) {
+  std::vector<Damage> d;
+  const std::vector<std::string> records = split_records(out);
+  auto changed = [&](const std::string& name, std::size_t record, const std::string& body) {
+    std::vector<std::string> r = records;
+    r[record] = body;
+    d.push_back({name, joined(r), "", static_cast<long>(record + 1)});
+  };
+  // The first layer record of a layer, with more of its layer after it.
+  std::size_t first = 0;
+  Row row;
+  while (first < records.size() && !layer_record(records[first], row)) ++first;
+  if (first + 1 < records.size()) {
+    std::vector<std::string> r = records;
+    std::swap(r[first], r[first + 1]);
+    d.push_back({"two points of a layer swapped", joined(r), "", static_cast<long>(first + 1)});
+    char body[64];
+    std::snprintf(body, sizeof body, "%11lld%12d%12d%16s", row.layer + 1, row.column, row.row, row.value.c_str());
+    changed("a point given the next layer's number", first, body);
+    std::snprintf(body, sizeof body, "%11lld%12d%12d%16s", row.layer, row.column, row.row, "12.5X00");
+    changed("a value that is not a number", first, body);
+  }
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    if (records[k] == laplace::testing::dialogue::LOWER) {
+      changed("a prompt's text changed", k, "What is the Lower Boundary Valve");
+      break;
+    }
+  }
+  {
+    std::vector<std::string> r(records.begin() + 1, records.end());
+    d.push_back({"the title missing", joined(r), "", 1});
+  }
+  // Answers: another count, another menu choice, an answer the program refuses.
+  for (const Statement& st : s.statements) {
+    if (st.question == Question::count && st.answered && st.refused == 0) {
+      const std::int32_t other = std::max(st.integer, 1) + 1;
+      d.push_back({"answers with another count", out, with_lines_replaced(s, st, std::to_string(other)),
+                   static_cast<long>(st.first_line + 1)});
+      break;
+    }
+  }
+  for (std::size_t k = 0; k + 1 < s.statements.size(); ++k) {
+    const Statement& st = s.statements[k];
+    if (st.question == Question::menu && (st.letter == 'A' || st.letter == 'B')) {
+      d.push_back({"answers with another menu choice", out, with_lines_replaced(s, st, st.letter == 'A' ? "B" : "A"),
+                   static_cast<long>(st.first_line + 1)});
+      break;
+    }
+  }
+  for (const Statement& st : s.statements) {
+    if (st.question == Question::lower) {
+      d.push_back({"answers with one the program refuses", out, with_lines_replaced(s, st, "1.0"),
+                   static_cast<long>(st.first_line + 1)});
+      break;
+    }
+  }
+  return d;
+}
+
+TEST(SavedForms, WhatIsNotARunIsRefusedWithItsLineAndReason) {
+  Judge judge("not-runs");
+  std::vector<std::string> problems;
+  int judged = 0;
+  for (std::uint64_t seed = first_seed(); judged < 8 && seed < first_seed() + 200; ++seed) {
+    const Session s = laplace::testing::sessions::generate(seed, false);
+    if (s.outcome.ending != model::Ending::normal || s.features().empty()) continue;
+    const ShellRun run = run_redirected(judge.dir(), s.answers_file(), false);
+    if (run.out != s.outcome.out()) continue;
+    ++judged;
+    const std::vector<Damage> all = damages(s, run.out);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+      const Damage& d = all[k];
+      const fs::path base = judge.dir() / (std::to_string(seed) + "-damage-" + std::to_string(k + 1));
+      const fs::path transcript = base.string() + ".transcript", answers = base.string() + ".answers";
+      const fs::path output = base.string() + ".json", err = base.string() + ".err";
+      write_file(transcript, d.transcript);
+      std::string option;
+      if (!d.answers.empty()) {
+        write_file(answers, d.answers);
+        option = "--answers=" + answers.string() + " ";
+      }
+      const int status = run_shell("'" LAPLACE_VIEW_PROGRAM "' --json " + option + quoted(transcript) + " " + quoted(output) +
+                                   " 2> " + quoted(err));
+      const std::string message = read_file(err);
+      const fs::path& named = d.answers.empty() ? transcript : answers;
+      const std::string want = named.string() + ": line " + std::to_string(d.line) + ": ";
+      const std::size_t at = message.find(want);
+      const std::string where = "seed " + std::to_string(seed) + ", " + d.name + ": ";
+      if (status != 1) {
+        problems.push_back(where + "laplace-view ends with status " + std::to_string(status) + ", not 1");
+      } else if (fs::exists(output)) {
+        problems.push_back(where + "laplace-view refuses it but writes its output");
+      } else if (at == std::string::npos || message.find_first_not_of(" \r\n", at + want.size()) == std::string::npos) {
+        problems.push_back(where + "laplace-view does not name \"" + want + "\" and a reason: \"" + shown(message, 300) + "\"");
+      } else {
+        for (const fs::path& p : {transcript, answers, err}) fs::remove(p);
+      }
+    }
+  }
+  EXPECT_EQ(judged, 8) << "too few sessions that end normally with a menu answer";
+  std::string listed;
+  for (const std::string& p : problems) listed += "  " + p + "\n";
+  EXPECT_TRUE(problems.empty()) << problems.size() << " damaged transcripts or answers not refused as they must be (files in "
+                                << judge.dir().string() << "):\n"
+                                << listed;
+  if (!problems.empty()) judge.keep();
 }
 
 }  // namespace
