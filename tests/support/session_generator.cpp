@@ -446,6 +446,7 @@ class Generator final : public model::Answers {
       }
       close().answered = false;
       s_.input_ends = true;
+      s_.interrupted = s_.typed && r_.percent(40);
       return false;
     }
     refuse(kind);
@@ -631,7 +632,7 @@ std::string Session::ending() const {
                                      : outcome.trap == model::Trap::divide_by_zero ? "divide by zero"
                                                                                    : "overflow");
     case model::Ending::refused: return "refused " + std::to_string(outcome.error) + " at " + at;
-    case model::Ending::input_ended: return "input ends at " + at;
+    case model::Ending::input_ended: return (interrupted ? "interrupted at " : "input ends at ") + at;
     case model::Ending::cut: break;
   }
   return "cut";

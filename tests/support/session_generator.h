@@ -56,10 +56,11 @@ struct Session {
   std::vector<Line> lines;
   std::vector<Statement> statements;
   bool input_ends = false;  // the input ends while the program still asks
+  bool interrupted = false;  // at a terminal: ended there by Ctrl-C instead (the program killed by SIGINT)
   model::Outcome outcome;
 
   // How the run ends ("end at menu", "trap overflow", "refused 6101 at lower",
-  // "input ends at count", ...) and what it holds ("A", "B", "C", "past 1000",
+  // "input ends at count", "interrupted at menu", ...) and what it holds ("A", "B", "C", "past 1000",
   // "typed ahead", "edited line", "empty line", "CR CR LF", "no final LF").
   std::string ending() const;
   std::vector<std::string> features() const;

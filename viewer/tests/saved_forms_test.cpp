@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -209,7 +210,7 @@ std::vector<laplace::testing::TypingStep> typing_steps(const Session& s) {
     laplace::testing::TypingStep step;
     const std::size_t last = s.statements.size() - 1;
     if (passed <= last) wait_up_to(last, step);
-    step.keys = "\x04";  // Ctrl-D: the end of the input
+    step.keys = s.interrupted ? "\x03" : "\x04";  // Ctrl-C, or Ctrl-D: the end of the input
     steps.push_back(step);
   }
   return steps;
@@ -374,6 +375,8 @@ Expected expect(const Session& s, const Form& f) {
       });
       e.endings = prompt_last && !f.answers ? std::vector<std::string>{"cut", "normal"} : std::vector<std::string>{"cut"};
     }
+  } else if (s.interrupted) {
+    e.endings = {"stopped"};  // the terminal shows ^C and no line end after it
   } else if (!failed) {
     e.endings = {"normal"};
   } else if (f.report_in_file) {
@@ -475,8 +478,9 @@ class Judge {
     out << "Sessions whose form laplace-view gets wrong (every finding in " << (dir_ / "findings.txt").string() << "):\n";
     for (const auto& [form, sessions] : by_form) {
       const auto judged = judged_.find(form);
-      out << "  " << form << ": " << sessions.size() << " of "
-          << (judged == judged_.end() ? 0 : judged->second) << "; by kind:";
+      out << "  " << form << ": " << sessions.size();
+      if (judged != judged_.end()) out << " of " << judged->second;
+      out << "; by kind:";
       for (const auto& [kind, which] : by_kind.at(form)) out << " " << kind << " " << which.size() << ";";
       out << "\n";
     }
@@ -493,7 +497,7 @@ class Judge {
 
  private:
   static std::string kind_of(const std::string& ending) {
-    for (const char* k : {"end at menu", "no at confirm", "trap", "refused", "input ends"}) {
+    for (const char* k : {"end at menu", "no at confirm", "trap", "refused", "input ends", "interrupted"}) {
       if (ending.rfind(k, 0) == 0) return k;
     }
     return ending;
@@ -767,12 +771,20 @@ TEST(SavedForms, TerminalCapturesAndWindowCopies) {
     laplace::testing::RunOptions at_terminal;
     at_terminal.input = laplace::testing::Source::terminal;
     at_terminal.output = laplace::testing::Sink::terminal;
-    const auto typed = run_program(typed_answers(s) + (s.input_ends ? "\x04" : ""), at_terminal);
+    if (s.interrupted) {
+      // Ctrl-C signals at once, and drops what is typed ahead: each line once the program waits.
+      at_terminal.feed = laplace::testing::Feed::line_when_idle;
+      at_terminal.pause_ms = 40;
+    }
+    const auto typed = run_program(typed_answers(s) + (s.interrupted ? "\x03" : s.input_ends ? "\x04" : ""), at_terminal);
     std::string bodies, want;
     for (const char c : typed.out) if (c != '\r' && c != '\n') bodies += c;
     for (const std::string& r : s.outcome.records) want += r;
-    if (bodies != want || typed.exit_status != s.outcome.status()) {
-      judge.about_the_run(s, "the program at a terminal is not the model: status " + std::to_string(typed.exit_status));
+    const bool ended_as_modelled =
+        s.interrupted ? typed.signal == SIGINT : typed.signal == 0 && typed.exit_status == s.outcome.status();
+    if (bodies != want || !ended_as_modelled) {
+      judge.about_the_run(s, "the program at a terminal is not the model: status " + std::to_string(typed.exit_status) +
+                                 ", signal " + std::to_string(typed.signal));
       continue;
     }
     const fs::path file = judge.dir() / (std::to_string(s.seed) + ".script");
@@ -789,7 +801,7 @@ TEST(SavedForms, TerminalCapturesAndWindowCopies) {
       judge.about_the_run(s, "the echo of keys typed ahead overwrote the program's output in every capture");
       continue;
     }
-    const std::string done = "[COMMAND_EXIT_CODE=\"" + std::to_string(s.outcome.status()) + "\"]";
+    const std::string done = "[COMMAND_EXIT_CODE=\"" + std::to_string(s.interrupted ? 130 : s.outcome.status()) + "\"]";
     if (!c.problem.empty() || c.file.find(done) == std::string::npos) {
       judge.about_the_run(s, "the capture failed: " + (c.problem.empty() ? "no " + done : c.problem) +
                                  "; the terminal showed \"" + shown(c.screen.substr(c.screen.size() - std::min<std::size_t>(c.screen.size(), 300)), 300) + "\"");
