@@ -365,10 +365,12 @@ class Generator final : public model::Answers {
     return true;
   }
 
-  // The lines' ends in the answers file, and the keys that type them. A
-  // line typed ahead is typed without a mistake: its Backspace would be
-  // echoed where the program's output has moved the cursor, and erase what
-  // the program printed there.
+  // The lines' ends in the answers file, and the keys that type them. Lines
+  // typed ahead are typed without a mistake, and hold no blank or tab: their
+  // echo goes wherever the program's output has left the cursor, a key at a
+  // time, so a Backspace would erase what the program printed there and a
+  // blank that lands at the end of a line is lost to a copy out of the
+  // window.
   void finish() {
     for (std::size_t k = 0; k < s_.statements.size(); ++k) {
       const Statement& st = s_.statements[k];
@@ -376,7 +378,7 @@ class Generator final : public model::Answers {
       const bool planned = std::find(ahead_.begin(), ahead_.end(), k) != ahead_.end();
       bool plain = true;
       for (std::size_t l = st.first_line; l < st.first_line + st.lines; ++l) {
-        plain = plain && s_.lines[l].text.find('\t') == std::string::npos && ascii(s_.lines[l].text);
+        plain = plain && s_.lines[l].text.find_first_of(" \t") == std::string::npos && ascii(s_.lines[l].text);
       }
       if (!plain || !(planned || r_.percent(8))) continue;
       for (std::size_t l = st.first_line; l < st.first_line + st.lines; ++l) s_.lines[l].ahead = true;
