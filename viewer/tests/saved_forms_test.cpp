@@ -13,12 +13,16 @@
 // laplace-view: the dialogue model's records of the session (checked first
 // against what the program printed), and the lines the session typed. For
 // each form, laplace-view --csv must give every layer record of every pass
-// (layer 1 from the start report), and --json how the run ended and, with
-// the answers, each question's typed lines, stored values and refusal.
+// (layer 1 from the start report), and --json how the run ended, each pass
+// (its kind, last layer, closing record) and, with the answers, each
+// question's typed lines, stored values and refusal, and the variables each
+// pass starts from. Transcripts damaged where no run could differ, and
+// answers that cannot have made the run, must be refused with their line.
 //
-// LAPLACE_SAVED_FORMS_SESSIONS sets how many sessions of each kind (36 by
-// default) and LAPLACE_SAVED_FORMS_SEED the first seed; the files of every
-// form that fails are kept, in the folder that the failure names.
+// LAPLACE_SAVED_FORMS_SESSIONS sets how many sessions are redirected and how
+// many typed (36 of each by default), LAPLACE_SAVED_FORMS_SEED the first
+// seed; the files of every form that fails are kept, in the folder that the
+// failure names, with every finding in its findings.txt.
 #include <gtest/gtest.h>
 
 #include <algorithm>
