@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 
 #include "tests/support/conversion_reference.h"
@@ -44,13 +45,36 @@ struct Plan {
   Slot target = Slot::menu;
   std::vector<char> menus;  // A, B or C at the menus before the plan's end
   int trap = 0;             // which pair of spacings traps (see trap_spacings)
+  int error = 0;            // the refused answer's error
 };
 
-Plan plan_for(std::uint64_t seed, Rng& rng) {
+// The errors of a refused answer in turn, each at a question that can have it.
+constexpr int REFUSALS[] = {6502, 6503, 6100, 6101, 6302, 6303, 6504, 6102, 6103, 6104, 6407};
+
+bool can_refuse(Slot slot, int error, bool typed) {
+  const bool reals = slot == Slot::spacings || slot == Slot::new_spacing;
+  const bool letter = slot == Slot::confirm1 || slot == Slot::confirm2 || slot == Slot::menu;
+  if (error == 6102 || error == 6103 || error == 6104) return reals;
+  if (error == 6504) return !letter;
+  if (error == 6407) return typed;  // a line too long for a terminal's record
+  return true;
+}
+
+Plan plan_for(std::uint64_t seed, bool typed, Rng& rng) {
   Plan p;
+  const std::uint64_t turn = seed / FINALES;
   p.finale = static_cast<Finale>(seed % FINALES);
-  p.target = static_cast<Slot>((seed / FINALES) % SLOTS);
-  p.trap = static_cast<int>((seed / FINALES) % 7);
+  p.target = static_cast<Slot>(turn % SLOTS);
+  p.trap = static_cast<int>(turn % 7);
+  if (p.finale == Finale::refused) {
+    p.error = REFUSALS[turn % std::size(REFUSALS)];
+    if (!can_refuse(Slot::menu, p.error, typed) && !can_refuse(Slot::spacings, p.error, typed)) p.error = 6103;
+    std::vector<Slot> slots;
+    for (std::uint64_t k = 0; k < SLOTS; ++k) {
+      if (can_refuse(static_cast<Slot>(k), p.error, typed)) slots.push_back(static_cast<Slot>(k));
+    }
+    p.target = slots[(turn + turn / SLOTS) % slots.size()];
+  }
   const std::size_t rounds = rng.below(4);
   bool restarted = false;
   for (std::size_t k = 0; k < rounds; ++k) {
@@ -451,11 +475,12 @@ class Generator final : public model::Answers {
       s_.interrupted = s_.typed && r_.percent(40);
       return false;
     }
-    refuse(kind);
+    refuse(kind, plan_.error);
     return true;
   }
 
-  [[noreturn]] void refuse(Kind kind) {
+  // An answer refused with `error`, in one of its forms for this kind of statement.
+  [[noreturn]] void refuse(Kind kind, int error) {
     struct Refusal {
       int error;
       std::vector<std::string> texts;
@@ -483,7 +508,12 @@ class Generator final : public model::Answers {
       table.push_back({6504, {"'1'", "(1,2)"}});
     }
     if (s_.typed) table.push_back({6407, {std::string(140, ' ') + "1"}});
-    const Refusal& chosen = table[r_.below(table.size())];
+    std::vector<const Refusal*> forms;
+    for (const Refusal& t : table) {
+      if (t.error == error) forms.push_back(&t);
+    }
+    if (forms.empty()) throw std::logic_error("no refused answer of error " + std::to_string(error) + " here");
+    const Refusal& chosen = *forms[r_.below(forms.size())];
     std::string bad = r_.pick(chosen.texts);
     // The conversions' errors are the reference's too.
     if (bad.find('*') == std::string::npos && bad[0] != '\'' && bad[0] != '"' && bad[0] != '(' && chosen.error != 6407) {
@@ -680,7 +710,7 @@ Session generate(std::uint64_t seed, bool typed) {
   s.seed = seed;
   s.typed = typed;
   Rng rng(seed * 2 + (typed ? 1 : 0));
-  Plan plan = plan_for(seed, rng);
+  Plan plan = plan_for(seed, typed, rng);
   Generator g(s, rng, std::move(plan));
   s.outcome = model::run_dialogue(g);
   g.finish();
