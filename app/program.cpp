@@ -17,9 +17,8 @@ void start_up(Program& program, platform::Platform& platform) {
   console_io::open_console(program.io, rt);
   runtime::set_float_environment(rt);
   runtime::clear_pending_float_trap(rt);
-  if (!runtime::register_exit_action(rt, console_io::console_exit_action(program.io))) {
-    runtime::fatal_start_up_failure(platform);
-  }
+  // The first action of an empty list: it always has its place.
+  (void)runtime::register_exit_action(rt, console_io::console_exit_action(program.io));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ void finish_console_io(ConsoleIo& io);
 // finish_console_io as an entry of the run-time's exit actions.
 runtime::ExitAction console_exit_action(ConsoleIo& io);
 
-// Raises the run-time error `message_index` for the running statement.
-[[noreturn]] void raise_statement_error(ConsoleIo& io, std::int32_t message_index);
+// Raises the run-time error `error` for the running statement.
+[[noreturn]] void raise_statement_error(ConsoleIo& io, runtime::ErrorMessage error);
 
 }  // namespace laplace::console_io

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "console_io/console_io.h"
-#include "runtime/error_numbers.h"
+#include "runtime/error_messages.h"
 
 namespace laplace::console_io {
 namespace {

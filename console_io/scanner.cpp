@@ -7,7 +7,7 @@
 #include "console_io/input_record.h"
 #include "console_io/integer_conversion.h"
 #include "console_io/real_conversion.h"
-#include "runtime/error_numbers.h"
+#include "runtime/error_messages.h"
 
 namespace laplace::console_io {
 namespace {
