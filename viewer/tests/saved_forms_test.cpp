@@ -20,9 +20,11 @@
 // answers that cannot have made the run, must be refused with their line.
 //
 // LAPLACE_SAVED_FORMS_SESSIONS sets how many sessions are redirected and how
-// many typed (36 of each by default), LAPLACE_SAVED_FORMS_SEED the first
-// seed; the files of every form that fails are kept, in the folder that the
-// failure names, with every finding in its findings.txt.
+// many typed (36 of each by default; 66 hold every refused answer's error,
+// every question at which the input ends and every trap), and
+// LAPLACE_SAVED_FORMS_SEED the first seed. The files of every form that
+// fails are kept in the folder that the failure names, with every finding
+// in its findings.txt.
 #include <gtest/gtest.h>
 
 #include <algorithm>
