@@ -76,4 +76,9 @@ void mark_edges(SolverState& s) {
       if (shape::is_edge(i, j)) s.mask.at(i, j) = 1.0f;
 }
 
+void set_up_layer_one(SolverState& s) {
+  for (const shape::BoundaryQuestion& q : shape::BOUNDARY_ORDER) fill_edge(s, q.side);
+  fill_interior_start(s);
+}
+
 }  // namespace laplace::solver

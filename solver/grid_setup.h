@@ -30,4 +30,9 @@ void fill_interior_start(SolverState& state);
 // Sets the mask to 1.0 at every edge point.
 void mark_edges(SolverState& state);
 
+// Layer 1 as the dialogue's set-up leaves it, from the four boundary values
+// held in `state`: each edge filled in the order the values are asked (the
+// upper corners come from the upper value), then the interior start values.
+void set_up_layer_one(SolverState& state);
+
 }  // namespace laplace::solver
