@@ -1,6 +1,7 @@
 // The answers of a run read as the program reads them: each question's input
-// statement of the dialogue, run by the program's own scanner on the saved
-// or echoed input, into the program's own variables.
+// statement of the dialogue (solver::read_question), run on the program's own
+// console, started as the program starts, on a platform that delivers the
+// saved or echoed input, into the program's own variables.
 #pragma once
 
 #include <cstddef>
@@ -36,7 +37,9 @@ class AnswerReader {
   void end_input();
 
   // Runs the input statement of `kind` on the input not yet taken. On
-  // needs_more nothing is taken and the variables are as they were.
+  // needs_more nothing is taken, and a later read runs the statement again
+  // from its start: it assigns again whatever it assigned so far, so the
+  // variables come out as one uninterrupted statement leaves them.
   AnswerStatus read(QuestionKind kind);
 
   // The program's variables after the answers read so far.
@@ -52,13 +55,13 @@ class AnswerReader {
   bool text_ahead() const;
   // The line (or read) where the input not yet taken starts.
   long next_line() const;
-  // What the program wrote on standard error for a refused answer.
+  // What the program writes on standard error for a refused answer.
   const std::string& report() const { return report_; }
 
  private:
-  struct Session;
-  AnswerStatus run(QuestionKind kind, Session& session);
+  struct Program;
   long line_of(std::size_t offset) const;
+  const solver::SolverState& state() const;
 
   bool typed_;
   bool ended_ = false;
@@ -70,8 +73,7 @@ class AnswerReader {
   std::size_t last_start_ = 0;  // where the last statement's bytes start
   std::size_t last_read_ = 0;   // typed input: the last statement's first read
   std::string report_;
-  std::unique_ptr<solver::SolverState> state_;
-  std::unique_ptr<Session> stream_;  // the redirected input's one connection
+  std::unique_ptr<Program> program_;  // the program, started once, on its platform
 };
 
 }  // namespace laplace::view

@@ -130,7 +130,7 @@ struct Pass {
   SteadyState steady;
 };
 
-enum class QuestionKind { spacings, lower, right, left, upper, confirm, count, menu, new_count };
+using QuestionKind = solver::shape::QuestionKind;  // the dialogue's questions (solver/dialogue_order.h)
 enum class Outcome { none, go_on, end, new_spacing, new_count, start_over };
 
 // An answer as the program's own scanner read it: the lines it came from and

@@ -23,14 +23,6 @@ namespace shape = solver::shape;
 constexpr std::string_view REPORT_START = "run-time error ";
 constexpr std::string_view REPORT_MESSAGE = "- ";
 
-constexpr std::size_t CONFIRM_RECORDS = shape::CONFIRM_ASKED.size() + shape::CONFIRM_GRANTED.size();
-constexpr std::size_t CONFIRM_PROMPT_INDEX = shape::CONFIRM_ASKED.size() - 1;
-
-std::string_view confirm_record(std::size_t k) {
-  return k < shape::CONFIRM_ASKED.size() ? shape::CONFIRM_ASKED[k]
-                                          : shape::CONFIRM_GRANTED[k - shape::CONFIRM_ASKED.size()];
-}
-
 // The column and row fields of a report's point record, and the width of
 // the record that its value's field completes.
 constexpr std::size_t REPORT_INTEGERS = INTEGER_FIELD_WIDTH + INTEGER_FIELD_WIDTH + 1;
@@ -47,53 +39,22 @@ std::array<std::string, N> report_places(const std::array<Point, N>& order) {
 const auto EDGE_PLACES = report_places(EDGE_ORDER);
 const auto INTERIOR_PLACES = report_places(INTERIOR_ORDER);
 
-QuestionKind kind_of(shape::Side side) {
-  switch (side) {
-    case shape::Side::lower: return QuestionKind::lower;
-    case shape::Side::right: return QuestionKind::right;
-    case shape::Side::left: return QuestionKind::left;
-    case shape::Side::upper: return QuestionKind::upper;
+// The model's outcome of a dialogue outcome.
+Outcome model_outcome(shape::Outcome o) {
+  switch (o) {
+    case shape::Outcome::go_on: return Outcome::go_on;
+    case shape::Outcome::end: return Outcome::end;
+    case shape::Outcome::new_spacing: return Outcome::new_spacing;
+    case shape::Outcome::new_count: return Outcome::new_count;
+    case shape::Outcome::start_over: return Outcome::start_over;
   }
-  return QuestionKind::upper;
-}
-
-// The prompt that follows each menu choice that goes on.
-std::string_view prompt_after(shape::MenuChoice choice) {
-  switch (choice) {
-    case shape::MenuChoice::new_spacing: return SPACING_PROMPT;
-    case shape::MenuChoice::new_count: return NEW_COUNT_PROMPT;
-    case shape::MenuChoice::start_over: return TITLE;
-    case shape::MenuChoice::end: break;
-  }
-  return {};
-}
-
-Outcome outcome_of(shape::MenuChoice choice) {
-  switch (choice) {
-    case shape::MenuChoice::new_spacing: return Outcome::new_spacing;
-    case shape::MenuChoice::new_count: return Outcome::new_count;
-    case shape::MenuChoice::start_over: return Outcome::start_over;
-    case shape::MenuChoice::end: break;
-  }
-  return Outcome::end;
-}
-
-bool continues(char letter) {
-  return std::find(shape::CONFIRM_YES.begin(), shape::CONFIRM_YES.end(), letter) != shape::CONFIRM_YES.end();
-}
-
-Outcome menu_outcome(char letter) {
-  for (const shape::MenuAnswer& a : shape::MENU_ANSWERS)
-    if (a.letter == letter) return outcome_of(a.choice);
-  return Outcome::end;
+  return Outcome::none;
 }
 
 // What the answer makes the program do next.
 Outcome outcome_of(const Question& q) {
   if (!q.answer || q.answer->refused) return Outcome::none;
-  if (q.kind == QuestionKind::confirm) return continues(q.answer->letter) ? Outcome::go_on : Outcome::end;
-  if (q.kind == QuestionKind::menu) return menu_outcome(q.answer->letter);
-  return Outcome::go_on;
+  return model_outcome(shape::outcome_of(q.kind, q.answer->letter));
 }
 
 const char* question_name(QuestionKind kind) {
@@ -166,23 +127,9 @@ ErrorReport report_of(std::string_view written) {
 
 std::string one_line(const ErrorReport& r) { return r.message.empty() ? r.heading : r.heading + " - " + r.message; }
 
-enum class Step {
-  title,
-  spacer,
-  spacing_prompt,
-  boundary_prompts,
-  boundary_heading,
-  boundary_records,
-  confirm,
-  initial_heading,
-  initial_records,
-  count_prompt,
-  sweeps,
-  menu,
-  after_menu,
-  report_message,  // after a report's "run-time error" line
-  after_report,
-};
+// After a report's "run-time error" line: its message may follow, then only
+// the line end that the program's exit writes.
+enum class InReport { no, message, after };
 
 enum class Echo { unknown, yes, no };
 // When a question's answer is read: the output has gone on past it, a
@@ -291,7 +238,7 @@ class RunReader::Impl {
   void line(const OutputLine& l) {
     line_ = l.last;
     if (l.end == LineEnd::none) return last_piece(l);
-    if (step_ == Step::report_message || step_ == Step::after_report) {
+    if (report_ != InReport::no) {
       if (const auto bad = bad_characters(l.text)) return fail(l.first, *bad);
       return report_line(l.text);
     }
@@ -351,7 +298,7 @@ class RunReader::Impl {
     if (text.starts_with(REPORT_START))
       return fail(line_, "a run-time error report names its error as F or M and four digits, found " + shown(text));
     // A copy of a terminal window shows blank records as empty lines.
-    if (step_ == Step::spacer && text.empty()) stripped_ = true;
+    if (stage_ == shape::FIRST_STAGE && print_ == 1 && text.empty()) stripped_ = true;  // the spacer
     const std::span<const std::size_t> no_enters;
     if (const std::optional<Candidate> c = find_record(text, no_enters, echo_possible())) {
       if (echo_mode_ == Echo::yes) {
@@ -366,13 +313,13 @@ class RunReader::Impl {
       if (typed_last_) echo_text(text.substr(c->at + c->record.width));
       return;
     }
-    if (stripped_ && step_ == Step::sweeps && pass_->reopen_layers()) {
+    if (stripped_ && stage_ == shape::Stage::sweeps && pass_->reopen_layers()) {
       // The empty line taken for the closing block's blank was typed: the
       // line end before it was an Enter.
       echo_enter();
       return file_line(l, text);
     }
-    if (text.empty() && step_ == Step::title && last_line_ == 0) {
+    if (text.empty() && last_line_ == 0) {
       echo_mode_ = Echo::yes;  // an Enter typed before the program's first line
       echo_enter();
       return;
@@ -401,8 +348,8 @@ class RunReader::Impl {
   void last_piece(const OutputLine& l) {
     const std::string_view text = l.text;
     const bool echo = l.terminal || echo_possible();
-    if (step_ == Step::report_message || step_ == Step::after_report) {
-      if (text.empty() || (step_ == Step::report_message && text.starts_with(REPORT_MESSAGE))) {
+    if (report_ != InReport::no) {
+      if (text.empty() || (report_ == InReport::message && text.starts_with(REPORT_MESSAGE))) {
         report_line(text);
         cut_inside_ = text.size();
         return;
@@ -458,35 +405,53 @@ class RunReader::Impl {
   // The records that may come next: usually one; after a question, those
   // its answers lead to.
   std::size_t next_records(std::array<NextRecord, 3>& out) const {
-    const auto text = [](std::string_view t) { return NextRecord{t, t.size()}; };
-    const auto k = static_cast<std::size_t>(count_);
-    switch (step_) {
-      case Step::title: out[0] = text(TITLE); return 1;
-      case Step::spacer: out[0] = text(SPACER); return 1;
-      case Step::spacing_prompt: out[0] = text(SPACING_PROMPT); return 1;
-      case Step::boundary_prompts: out[0] = text(shape::BOUNDARY_ORDER[k].prompt); return 1;
-      case Step::boundary_heading: out[0] = text(BOUNDARY_HEADING); return 1;
-      case Step::boundary_records: out[0] = {EDGE_PLACES[k], REPORT_WIDTH}; return 1;
-      case Step::confirm: out[0] = text(confirm_record(k)); return 1;
-      case Step::initial_heading: out[0] = text(INITIAL_HEADING); return 1;
-      case Step::initial_records: out[0] = {INTERIOR_PLACES[k], REPORT_WIDTH}; return 1;
-      case Step::count_prompt: out[0] = text(COUNT_PROMPT); return 1;
-      case Step::sweeps: {
-        const std::span<const NextRecord> next = pass_->next();
-        std::copy(next.begin(), next.end(), out.begin());
-        return next.size();
-      }
-      case Step::menu: out[0] = text(MENU[k]); return 1;
-      case Step::after_menu:
-        for (std::size_t q = 0; q < shape::MENU_ANSWERS.size(); ++q)
-          out[q] = text(prompt_after(shape::MENU_ANSWERS[q].choice));
-        return shape::MENU_ANSWERS.size();
-      case Step::report_message:
-      case Step::after_report: break;
+    if (report_ != InReport::no || stage_ == shape::Stage::end) return 0;
+    const shape::StageShape& at = shape::shape_of(stage_);
+    if (print_ < at.prints.size()) {
+      out[0] = record_of(at.prints[print_]);
+      if (at.prints[print_].block != shape::Block::sweeps) return 1;
+      const std::span<const NextRecord> next = pass_->next();
+      std::copy(next.begin(), next.end(), out.begin());
+      return next.size();
     }
-    return 0;
+    // After the stage's question: the first record of each stage its answer
+    // can lead to.
+    std::size_t count = 0;
+    for (const shape::Outcome o : shape::outcomes_of(at.question)) {
+      const shape::Stage next = shape::next_stage(stage_, o);
+      if (next == shape::Stage::end) continue;
+      const shape::Printed& first = shape::shape_of(next).prints.front();
+      if (first.block == shape::Block::sweeps) {  // the pass the question began
+        const std::span<const NextRecord> records = pass_->next();
+        std::copy(records.begin(), records.end(), out.begin());
+        return records.size();
+      }
+      out[count++] = record_of(first);
+    }
+    return count;
   }
 
+  // What a printed thing of the table shows first.
+  NextRecord record_of(const shape::Printed& p) const {
+    const auto k = static_cast<std::size_t>(count_);
+    switch (p.block) {
+      case shape::Block::text: return {p.text, p.text.size()};
+      case shape::Block::edge_records: return {EDGE_PLACES[k], REPORT_WIDTH};
+      case shape::Block::interior_records: return {INTERIOR_PLACES[k], REPORT_WIDTH};
+      case shape::Block::sweeps: break;
+    }
+    return {};
+  }
+
+  // The outcomes in the order next_records() gives their stages' records.
+  shape::Outcome outcome_at(std::size_t which) const {
+    std::size_t k = 0;
+    for (const shape::Outcome o : shape::outcomes_of(shape::shape_of(stage_).question)) {
+      if (shape::next_stage(stage_, o) == shape::Stage::end) continue;
+      if (k++ == which) return o;
+    }
+    return shape::Outcome::go_on;
+  }
 
   // The record that `text` holds, at its start (or with echo around it, where
   // there may be echo). A record split by an echoed Enter is none: the
@@ -552,24 +517,29 @@ class RunReader::Impl {
 
   // Why `text` is not what comes next.
   std::string why_not(std::string_view text) const {
-    if (step_ == Step::sweeps) return pass_->problem(text);
     std::array<NextRecord, 3> next;
     const std::size_t count = next_records(next);
-    const auto k = static_cast<std::size_t>(count_);
-    switch (step_) {
-      case Step::boundary_records: return report_problem(text, EDGE_ORDER[k], "a boundary record");
-      case Step::initial_records: return report_problem(text, INTERIOR_ORDER[k], "an initial-value record");
-      case Step::confirm:
-        return "expected " + shown(next[0].known) + " around the continue prompt, found " + shown(text);
-      case Step::after_menu: {
-        std::string wanted;
-        for (const shape::MenuAnswer& a : shape::MENU_ANSWERS)
-          wanted += (wanted.empty() ? "" : ", ") + shown(prompt_after(a.choice)) + " (" + a.letter + ")";
-        return "after the menu expected " + wanted + ", found " + shown(text);
+    const shape::StageShape& at = shape::shape_of(stage_);
+    if (print_ < at.prints.size()) {
+      switch (at.prints[print_].block) {
+        case shape::Block::sweeps: return pass_->problem(text);
+        case shape::Block::edge_records:
+          return report_problem(text, EDGE_ORDER[static_cast<std::size_t>(count_)], "a boundary record");
+        case shape::Block::interior_records:
+          return report_problem(text, INTERIOR_ORDER[static_cast<std::size_t>(count_)], "an initial-value record");
+        case shape::Block::text: break;
       }
-      default: break;
     }
+    if (pass_ && print_ == at.prints.size() && shape::next_stage(stage_, shape::Outcome::go_on) == shape::Stage::sweeps)
+      return pass_->problem(text);
     if (count == 0) return "expected nothing more, found " + shown(text);
+    if (at.question == QuestionKind::menu) {
+      std::string wanted;
+      for (const shape::MenuAnswer& a : shape::MENU_ANSWERS)
+        wanted += (wanted.empty() ? "" : ", ") + shown(shape::shape_of(shape::next_stage(stage_, a.outcome)).prints.front().text) +
+                  " (" + a.letter + ")";
+      return "after the menu expected " + wanted + ", found " + shown(text);
+    }
     return "expected " + shown(next[0].known) + ", found " + shown(text);
   }
 
@@ -590,80 +560,61 @@ class RunReader::Impl {
     went_on();
     if (error_) return std::nullopt;
     last_line_ = line_;
-    const auto k = static_cast<std::size_t>(count_);
-    const auto advance = [&](Step next) {
-      step_ = next;
-      count_ = 0;
-    };
-    switch (step_) {
-      case Step::title: begin_setup(); advance(Step::spacer); break;
-      case Step::spacer: advance(Step::spacing_prompt); break;
-      case Step::spacing_prompt:
-        ask(QuestionKind::spacings);
-        advance(Step::boundary_prompts);
-        break;
-      case Step::boundary_prompts:
-        ask(kind_of(shape::BOUNDARY_ORDER[k].side));
-        if (++count_ == static_cast<int>(shape::BOUNDARY_ORDER.size())) advance(Step::boundary_heading);
-        break;
-      case Step::boundary_heading: advance(Step::boundary_records); break;
-      case Step::boundary_records:
-      case Step::initial_records: {
-        const bool edges = step_ == Step::boundary_records;
-        const Point p = edges ? EDGE_ORDER[k] : INTERIOR_ORDER[k];
+    const shape::StageShape* at = &shape::shape_of(stage_);
+    if (print_ == at->prints.size()) {
+      // The record that the answer led to opens the stage that follows.
+      const shape::Outcome o = outcome_at(c.which);
+      if (at->question && shape::outcomes_of(at->question).size() > 1 && !run_.questions.empty())
+        set_outcome(run_.questions.size() - 1, model_outcome(o));
+      if (error_) return std::nullopt;
+      enter(shape::next_stage(stage_, o));
+      at = &shape::shape_of(stage_);
+    }
+    if (stage_ == shape::FIRST_STAGE && print_ == 0) begin_setup();
+    const shape::Printed& printed = at->prints[print_];
+    switch (printed.block) {
+      case shape::Block::text: break;
+      case shape::Block::edge_records:
+      case shape::Block::interior_records: {
+        const bool edges = printed.block == shape::Block::edge_records;
+        const Point p = edges ? EDGE_ORDER[static_cast<std::size_t>(count_)] : INTERIOR_ORDER[static_cast<std::size_t>(count_)];
         const std::string_view field = body.substr(REPORT_INTEGERS);
         const std::optional<PrintedReal> v = read_printed_real(field.substr(field.find_first_not_of(' ')));
         if (!v) return report_problem(body, p, edges ? "a boundary record" : "an initial-value record");
         setup_start_[static_cast<std::size_t>(grid_index(p.column, p.row))] = Reading(v->bits);
-        if (++count_ == (edges ? EDGE_POINTS : INTERIOR_POINTS)) {
-          advance(Step::confirm);
-          after_confirm_ = edges ? Step::initial_heading : Step::count_prompt;
-        }
+        if (++count_ < (edges ? EDGE_POINTS : INTERIOR_POINTS)) return std::nullopt;
         break;
       }
-      case Step::confirm:
-        if (k == CONFIRM_PROMPT_INDEX) ask(QuestionKind::confirm);
-        if (k == CONFIRM_PROMPT_INDEX + 1) set_outcome(run_.questions.size() - 1, Outcome::go_on);
-        if (++count_ == static_cast<int>(CONFIRM_RECORDS)) advance(after_confirm_);
+      case shape::Block::sweeps:
+        if (Problem problem = pass_->take(c.which, body)) return problem;
+        if (!pass_->over()) return std::nullopt;
+        end_pass();
         break;
-      case Step::initial_heading: advance(Step::initial_records); break;
-      case Step::count_prompt:
-        begin_pass(PassKind::first);
-        ask(QuestionKind::count, pass_->pass().number);
-        break;
-      case Step::sweeps:
-        if (Problem p = pass_->take(c.which, body)) return p;
-        if (pass_->over()) {
-          end_pass();
-          advance(Step::menu);
-        }
-        break;
-      case Step::menu:
-        if (++count_ == static_cast<int>(MENU.size())) {
-          ask(QuestionKind::menu);
-          advance(Step::after_menu);
-        }
-        break;
-      case Step::after_menu: {
-        const shape::MenuChoice choice = shape::MENU_ANSWERS[c.which].choice;
-        set_outcome(run_.questions.size() - 1, outcome_of(choice));
-        if (error_) return std::nullopt;
-        if (choice == shape::MenuChoice::new_spacing) {
-          begin_pass(PassKind::new_spacing);
-          ask(QuestionKind::spacings, pass_->pass().number);
-        } else if (choice == shape::MenuChoice::new_count) {
-          begin_pass(PassKind::new_count);
-          ask(QuestionKind::new_count, pass_->pass().number);
-        } else {
-          begin_setup();
-          advance(Step::spacer);
-        }
-        break;
+    }
+    // The printed thing is done.
+    count_ = 0;
+    if (++print_ < at->prints.size()) return std::nullopt;
+    if (at->question) {
+      // Its question follows; a question that a pass of the sweeps follows starts it.
+      int starts = 0;
+      if (shape::next_stage(stage_, shape::Outcome::go_on) == shape::Stage::sweeps) {
+        begin_pass(stage_ == shape::Stage::new_spacing ? PassKind::new_spacing
+                   : stage_ == shape::Stage::new_count ? PassKind::new_count
+                                                       : PassKind::first);
+        starts = pass_->pass().number;
       }
-      case Step::report_message:
-      case Step::after_report: break;
+      ask(*at->question, starts);
+    } else {
+      enter(shape::next_stage(stage_, shape::Outcome::go_on));
     }
     return std::nullopt;
+  }
+
+  // The program enters `stage`.
+  void enter(shape::Stage stage) {
+    stage_ = stage;
+    print_ = 0;
+    count_ = 0;
   }
 
   // ---- Reports ----
@@ -672,15 +623,15 @@ class RunReader::Impl {
     resolve(Moment::report);
     empty_line_ = 0;
     run_.ending.report = ErrorReport{line_, std::string(heading), {}, true};
-    step_ = Step::report_message;
+    report_ = InReport::message;
   }
 
   void report_line(std::string_view text) {
-    const bool message = step_ == Step::report_message && text.starts_with(REPORT_MESSAGE);
+    const bool message = report_ == InReport::message && text.starts_with(REPORT_MESSAGE);
     if (!message && !text.empty())
       return fail(line_, "expected nothing more after the run-time error report, found " + shown(text));
     if (message) run_.ending.report->message.assign(text.substr(REPORT_MESSAGE.size()));
-    step_ = Step::after_report;
+    report_ = InReport::after;
   }
 
   // ---- Set-ups and passes ----
@@ -699,8 +650,6 @@ class RunReader::Impl {
     p.last_line = line_;
     p.start = setup_start_;
     pass_.emplace(std::move(p), options_.max_frames, &layer_sink_);
-    step_ = Step::sweeps;
-    count_ = 0;
   }
 
   void end_pass() {
@@ -965,7 +914,7 @@ class RunReader::Impl {
         if (q.answer && !q.answer->refused) ends = outcome_of(q) == Outcome::end;
         e.kind = ends ? EndingKind::normal : EndingKind::cut;
       }
-    } else if (step_ == Step::menu) {
+    } else if (stage_ == shape::Stage::menu) {
       e.at = EndingAt::menu;
     } else if (pass_) {
       e.pass = pass_->pass().number;
@@ -1003,9 +952,13 @@ class RunReader::Impl {
   long line_ = 0;       // the file's line being read
   long last_line_ = 0;  // the last line of the run's own output
 
-  Step step_ = Step::title;
-  int count_ = 0;  // records of the current step so far
-  Step after_confirm_ = Step::initial_heading;
+  // Where the output is in the dialogue's order (solver/dialogue_order.h):
+  // its stage, the printed thing of the stage next to come (the stage's
+  // question once all are printed), and the records of a block so far.
+  shape::Stage stage_ = shape::FIRST_STAGE;
+  std::size_t print_ = 0;
+  int count_ = 0;
+  InReport report_ = InReport::no;
   bool stripped_ = false;  // blank records show as empty lines
   long empty_line_ = 0;    // an empty line that a report must follow
   bool stopped_ = false;

@@ -71,7 +71,7 @@ std::vector<ProgramPass> program_values(const std::string& session) {
   };
   laplace::testing::FakePlatform platform;
   const auto program = std::make_unique<app::Program>();
-  laplace::testing::start_without_dialogue(*program, platform);
+  app::start_up(*program, platform);
   solver::SolverState& s = program->solver;
   std::vector<ProgramPass> passes;
   const auto spacings = [&] {
