@@ -60,7 +60,6 @@ PassReader::PassReader(Pass pass, std::size_t max_frames, const LayerSink* sink)
                              FieldKind::real, k == 0);
   }
   set_next();
-  if (sink_ != nullptr && *sink_) (*sink_)(pass_, 1, layer_.interior);
 }
 
 void PassReader::set_next() {
@@ -116,7 +115,18 @@ std::string PassReader::problem(std::string_view text) const {
   return "expected nothing more of this pass, found " + shown(text);
 }
 
+void PassReader::begin() {
+  if (begun_) return;
+  // The pass runs: its layer 1 is the start the set-up printed.
+  begun_ = true;
+  Interior start;
+  for (std::size_t k = 0; k < INTERIOR_ORDER.size(); ++k)
+    start[k] = pass_.start[static_cast<std::size_t>(grid_index(INTERIOR_ORDER[k].column, INTERIOR_ORDER[k].row))];
+  if (sink_ != nullptr && *sink_) (*sink_)(pass_, 1, start);
+}
+
 std::optional<std::string> PassReader::take(std::size_t which, std::string_view body) {
+  begin();
   switch (step_) {
     case Step::record: return which == 0 ? take_record(body) : take_blank(body);
     case Step::closing_record: return take_closing(body);

@@ -57,6 +57,11 @@ class PassReader {
   // closing block had not just begun.
   bool reopen_layers();
 
+  // Some record of the pass is read, or begin() said it ran.
+  bool begun() const { return begun_; }
+  // The pass runs, whatever it prints: its layer 1 goes to the sink.
+  void begin();
+
   // The closing block is read: the pass's output is over.
   bool over() const { return step_ == Step::over; }
 
@@ -87,6 +92,7 @@ class PassReader {
   Pass pass_;
   const LayerSink* sink_;
   Step step_ = Step::record;
+  bool begun_ = false;
   std::int64_t next_layer_ = 2;
   int count_ = 0;  // point records of the layer being read
 

@@ -473,6 +473,11 @@ class RunReader::Impl {
     for (std::size_t q = 0; q < count; ++q) {
       const NextRecord& r = next[q];
       if (r.width == 0) continue;  // an empty record is no record inside a line
+      // In a capture, a blank record stands after the last typed line that
+      // was entered, if it is there: typed blanks before it are typed.
+      if (terminal && is_blanks(r.known) && !enters.empty() && enters.back() + r.width <= text.size() &&
+          text.substr(enters.back()).starts_with(r.known))
+        return Candidate{r, q, enters.back()};
       const bool blanks = is_blanks(r.known);
       for (std::size_t at = text.find(r.known); at != std::string_view::npos; at = text.find(r.known, at + 1)) {
         if (at + r.width > text.size()) break;
@@ -881,8 +886,22 @@ class RunReader::Impl {
     if (lines_.file().lines() == 0) return fail(1, "the transcript is empty");
     // The line end after typed text on the last line was its Enter.
     if (typed_last_ && !lines_.terminal().value_or(false)) echo_line_end();
-    if (open_ && !cut_inside_ && !stopped_) resolve(Moment::end);
+    if (open_ && !cut_inside_ && !stopped_ && typed_echo_.interrupted_at() == 0) resolve(Moment::end);
     if (error_ || !pass_) return;
+    const Question& starter = run_.questions[static_cast<std::size_t>(pass_->pass().question)];
+    const bool read_failed = (starter.answer && starter.answer->refused) ||
+                             (run_.ending.report && run_.ending.report->heading.find(": READ(") != std::string::npos) ||
+                             (typed_echo_.interrupted_at() != 0 && !starter.answered);
+    if (!pass_->begun() && !read_failed) pass_->begin();  // it ran, and stopped before its first record
+    if (!pass_->begun()) {
+      // The program refused its question's answer, or was stopped before it
+      // had one: the pass did not run.
+      const int number = pass_->pass().number;
+      pass_.reset();
+      for (Question& q : run_.questions)
+        if (q.pass == number) q.pass = 0;
+      return;
+    }
     // The last pass, as far as the transcript holds it.
     run_.passes.push_back(pass_->composed());
     run_.passes.back().last_line = last_line_;
