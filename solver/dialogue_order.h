@@ -118,8 +118,8 @@ inline constexpr Stage FIRST_STAGE = Stage::setup;
 // printed by another part of the solver.
 enum class Block : std::uint8_t {
   text,             // one output statement of `text`
-  edge_records,     // the 20 edge points of layer 1 (grid set-up and reports)
-  interior_records, // the 15 interior points of layer 1 (grid set-up and reports)
+  edge_records,     // the 20 edge points of layer 1 (reports.h)
+  interior_records, // the 15 interior points of layer 1 (reports.h)
   sweeps            // the layers and the closing block (run_sweeps)
 };
 struct Printed {

@@ -79,8 +79,11 @@ TEST(MemoryLimit, TheProgramRunsWholeOrIsNeverLoaded) {
     RunFiles files(input);
     const int status = run_shell("ulimit -v " + std::to_string(kib) + "; \"$LAPLACE\"" + files.redirections());
     const std::string err = read_all(files.err);
-    if (status == 127 && err.find("error while loading shared libraries") != std::string::npos) {
-      continue;  // the loader could not map the program: it never started
+    // The loader could not map the program or set up its first thread: it
+    // never started.
+    if (status == 127 && (err.find("error while loading shared libraries") != std::string::npos ||
+                          err.find("cannot allocate TLS data structures for initial thread") != std::string::npos)) {
+      continue;
     }
     ASSERT_EQ(status, 0) << err;
     EXPECT_EQ(err, "");

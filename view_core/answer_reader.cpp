@@ -116,12 +116,10 @@ AnswerStatus AnswerReader::read(QuestionKind kind) {
   }
   platform.starved = false;
   const console_io::InputResult r = solver::read_question(program_->program.solver, io, kind);
-  if (platform.starved) {
-    // The answer goes on in input that has not come yet: the statement is
-    // run again from its start when it has, on an empty record.
-    io.input_connection().drop_record();
-    return AnswerStatus::needs_more;
-  }
+  // The answer goes on in input that has not come yet: the statement is run
+  // again from its start when it has. It starved at a read, which left the
+  // record empty, as a completed typed statement leaves it.
+  if (platform.starved) return AnswerStatus::needs_more;
   const console_io::InputStream& ahead = io.stream;
   taken_ = typed_ ? platform.position : platform.position - static_cast<std::size_t>(ahead.end - ahead.start);
   reads_taken_ = platform.reads;

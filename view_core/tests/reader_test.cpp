@@ -420,6 +420,25 @@ TEST(Reader, RefusedEchoedAnswerEndsTheRunWithItsReport) {
   EXPECT_EQ(m.ending.kind, EndingKind::report);
 }
 
+TEST(Reader, EchoedAnswerOverTwoLinesIsReadWhole) {
+  // At a terminal the spacings typed on two lines: the program reads the
+  // second line in the same statement, and so does the reader. The capture
+  // is the one of both on one line with the echo split as the terminal
+  // shows it: the program prints nothing between the two lines.
+  std::string captured = testing::run_laplace_at_terminal("0.5 0.25\n0\n0\n0\n100\nY\nY\n2\nD\n");
+  const std::size_t echo = captured.find("\n0.5 0.25\r\n");
+  ASSERT_NE(echo, std::string::npos) << captured;
+  captured.replace(echo, 11, "\n0.5\r\n0.25\r\n");
+  const RunModel m = read(captured);
+  ASSERT_FALSE(m.error) << m.error->line << ": " << m.error->reason;
+  ASSERT_EQ(m.passes.size(), 1u);
+  EXPECT_EQ(m.passes[0].settings.dx, 0.5);
+  EXPECT_EQ(m.passes[0].settings.dy, 0.25);
+  EXPECT_EQ(m.passes[0].settings.lower, 0);
+  ASSERT_TRUE(m.questions[0].answer);
+  EXPECT_EQ(m.questions[0].answer->typed, (std::vector<std::string>{"0.5", "0.25"}));
+}
+
 TEST(Reader, AnswersReadAsTheProgramReadsThem) {
   // One run, its answers typed in the free forms the program accepts:
   // commas, a repeat count, a slash, the spacings over two lines, an empty
