@@ -154,7 +154,7 @@ void expect_program_values(const RunModel& m, const std::vector<ProgramPass>& ex
     for (const Frame& f : p.frames) {
       if (f.layer > static_cast<std::int64_t>(e.layers.size())) continue;  // beyond the stored layers
       for (std::size_t q = 0; q < static_cast<std::size_t>(f.points); ++q)
-        ASSERT_EQ(f.interior[q].text, e.layers[static_cast<std::size_t>(f.layer - 1)][q])
+        ASSERT_EQ(f.interior[q].text(), e.layers[static_cast<std::size_t>(f.layer - 1)][q])
             << "layer " << f.layer << ", point " << q;
     }
   }
@@ -174,7 +174,7 @@ std::string essentials(const RunModel& m) {
     out << "\n";
     for (const Frame& f : p.frames) {
       out << f.layer << ":";
-      for (const Reading& r : f.interior) out << " " << r.text;
+      for (const Reading& r : f.interior) out << " " << r.text();
       out << "\n";
     }
   }
@@ -340,7 +340,7 @@ TEST(Reader, CutShortAnywhereKeepsEveryCompleteLayer) {
       for (const Frame& f : p.frames) {
         const Frame& w = whole.frames[static_cast<std::size_t>(f.layer - 1)];
         for (std::size_t q = 0; q < static_cast<std::size_t>(f.points); ++q) {
-          EXPECT_EQ(f.interior[q].text, w.interior[q].text);
+          EXPECT_EQ(f.interior[q].text(), w.interior[q].text());
         }
         if (f.points == INTERIOR_POINTS) {
           EXPECT_EQ(f.change, w.change);
@@ -530,7 +530,7 @@ TEST(Reader, DamagedTranscriptsAreRefusedWithALineOrReadWhole) {
       for (const Pass& p : m.passes)
         for (const Frame& f : p.frames)
           for (std::size_t q = 0; q < static_cast<std::size_t>(f.points); ++q)
-            EXPECT_FALSE(f.interior[q].text.empty()) << "byte " << at;
+            EXPECT_TRUE(f.interior[q].shown()) << "byte " << at;
     }
   }
   const RunModel endless = read(std::string(70000, 'x'));
