@@ -63,7 +63,7 @@ Reading read(const std::string& transcript, const std::optional<std::string>& an
   Reading r;
   reader.on_layer([&r](const view::Pass& pass, std::int64_t layer, const view::Interior& values) {
     Layer l{pass.number, layer, {}};
-    for (const view::Reading& v : values) l.texts.push_back(v.text);
+    for (const view::Reading& v : values) l.texts.push_back(std::string(v.text()));
     r.layers.push_back(std::move(l));
   });
   if (answers) reader.answers_file(*answers);
