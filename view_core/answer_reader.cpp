@@ -149,14 +149,15 @@ char AnswerReader::letter() const { return state().answer; }
 long AnswerReader::line_of(std::size_t offset) const {
   if (typed_)
     return 1 + static_cast<long>(std::upper_bound(read_ends_.begin(), read_ends_.end(), offset) - read_ends_.begin());
+  // The end of the input belongs to the last line: an answer that the input
+  // ended before is named at the line where it ends.
+  if (offset >= input_.size() && input_.ends_with('\n')) offset = input_.size() - 1;
   return 1 + static_cast<long>(std::count(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
 bool AnswerReader::text_ahead() const {
   return input_.find_first_not_of(" \t\r\n", std::min(taken_, input_.size())) != std::string::npos;
 }
-
-long AnswerReader::next_line() const { return typed_ ? static_cast<long>(reads_taken_) + 1 : line_of(taken_); }
 
 Answer AnswerReader::last_answer(QuestionKind kind) const {
   Answer a;

@@ -4,6 +4,7 @@
 // saved or echoed input, into the program's own variables.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -53,8 +54,10 @@ class AnswerReader {
   Answer last_answer(QuestionKind kind) const;
   // Some input not yet taken holds more than blanks and line ends.
   bool text_ahead() const;
-  // The line (or read) where the input not yet taken starts.
-  long next_line() const;
+  // The bytes of the input not yet taken; of typed input, the first read
+  // not yet taken (1-based).
+  std::size_t unread_bytes() const { return input_.size() - std::min(taken_, input_.size()); }
+  long first_unread_read() const { return static_cast<long>(reads_taken_) + 1; }
   // What the program writes on standard error for a refused answer.
   const std::string& report() const { return report_; }
 

@@ -23,6 +23,10 @@ namespace shape = solver::shape;
 constexpr std::string_view REPORT_START = "run-time error ";
 constexpr std::string_view REPORT_MESSAGE = "- ";
 
+// The most typed bytes that a terminal holds for a program that has not
+// read them yet: Linux's canonical line buffer.
+constexpr std::size_t MAX_TYPED_AHEAD = 4096;
+
 // The column and row fields of a report's point record, and the width of
 // the record that its value's field completes.
 constexpr std::size_t REPORT_INTEGERS = INTEGER_FIELD_WIDTH + INTEGER_FIELD_WIDTH + 1;
@@ -167,10 +171,9 @@ class RunReader::Impl {
   }
 
   void answers_file(std::string_view bytes) {
-    if (file_) return;
-    file_ = std::make_unique<AnswerReader>(false);
-    file_->add_input(bytes);
-    file_->end_input();
+    if (answers_given_) return;
+    answers_given_ = true;
+    answers_.assign(bytes);
     ++revision_;
   }
 
@@ -264,8 +267,26 @@ class RunReader::Impl {
 
   // A line of a capture that shows the terminal's line ends: one record of
   // the program's (or nothing, where a report begins), echo around it.
-  void terminal_line(const OutputLine& l) {
+  void terminal_line(const OutputLine& whole) {
     echo_mode_ = Echo::yes;
+    // While the program waits for an answer, it takes each typed line as
+    // its Enter shows: the echo up to the Enter that completes the answer
+    // comes before the program's next record.
+    OutputLine l = whole;
+    if (open_ && typed_answer() == AnswerStatus::needs_more && !l.enters.empty()) {
+      std::size_t k = 0, at = 0;
+      while (k < l.enters.size() && typed_status_ == AnswerStatus::needs_more) {
+        typed_echo_.shown(l.text.substr(at, l.enters[k] - at), line_);
+        typed_echo_.enter(line_);
+        at = l.enters[k++];
+        pass_reads();
+        (void)typed_answer();
+      }
+      rest_enters_.clear();
+      for (; k < l.enters.size(); ++k) rest_enters_.push_back(l.enters[k] - at);
+      l.text.remove_prefix(at);
+      l.enters = rest_enters_;
+    }
     if (const std::optional<Candidate> c = find_record(l.text, l.enters, true, true)) {
       echo_around(l, c->at, c->at + c->record.width);
       if (const Problem p = take(*c, l.text.substr(c->at, c->record.width))) fail(l.first, *p);
@@ -291,6 +312,21 @@ class RunReader::Impl {
       line_ = empty_line_;
       return fail(empty_line_, "an empty line that is not followed by a run-time error report");
     }
+    // While the program waits for an answer, the line ends of a copy that
+    // shows the echo are the one it writes as it begins to read, then the
+    // Enters of the answer; it goes on once they complete the answer.
+    // After an answer that the program refuses comes its report, which
+    // begins with a line end of its own.
+    const bool answering = open_ && echo_mode_ == Echo::yes;
+    if (answering && typed_status_ != AnswerStatus::refused) {
+      echo_line_end();
+      (void)typed_answer();
+    }
+    if (answering && typed_status_ == AnswerStatus::refused && !is_report_heading(text)) {
+      if (!text.empty() || empty_line_ != 0) return refused_answer_goes_on(l);
+      empty_line_ = line_;
+      return;
+    }
     if (text.starts_with(REPORT_START)) {
       if (const Problem bad = bad_characters(text)) return fail(line_, *bad);
     }
@@ -300,11 +336,14 @@ class RunReader::Impl {
     // A copy of a terminal window shows blank records as empty lines.
     if (stage_ == shape::FIRST_STAGE && print_ == 1 && text.empty()) stripped_ = true;  // the spacer
     const std::span<const std::size_t> no_enters;
-    if (const std::optional<Candidate> c = find_record(text, no_enters, echo_possible())) {
-      if (echo_mode_ == Echo::yes) {
-        // The line end before a record is the program's, unless the record
-        // is the first after an answer: then it was the answer's Enter.
-        if (c->at > 0 || open_) echo_line_end();
+    // Text typed ahead of the run's first record may stand around it.
+    const bool around = echo_possible() || (last_line_ == 0 && !typed_by_hand_ && !own_line_ends());
+    if (const std::optional<Candidate> c = find_record(text, no_enters, around)) {
+      if (!open_ && (c->at > 0 || c->at + c->record.width < text.size())) echo_seen(text);
+      if (echo_mode_ == Echo::yes && !answering) {
+        // The line end before a record that follows a record is the
+        // program's; typed text before it was ended by an Enter.
+        if (c->at > 0) echo_line_end();
         else prompt_line_end_due_ = false;
       }
       if (c->at > 0) echo_text(text.substr(0, c->at));
@@ -319,7 +358,7 @@ class RunReader::Impl {
       echo_enter();
       return file_line(l, text);
     }
-    if (text.empty() && last_line_ == 0) {
+    if (text.empty() && last_line_ == 0 && !own_line_ends()) {
       echo_mode_ = Echo::yes;  // an Enter typed before the program's first line
       echo_enter();
       return;
@@ -330,11 +369,8 @@ class RunReader::Impl {
     }
     if (echo_possible()) {
       if (const Problem bad = bad_characters_outside_echo(l)) return fail(l.first, *bad);
-      if (echo_mode_ == Echo::unknown) {
-        echo_mode_ = Echo::yes;
-        echo_doubt_ = ReadError{line_, why_not(text), false};
-      }
-      echo_line_end();
+      echo_seen(text);
+      if (!answering) echo_line_end();
       echo_text(text);
       typed_last_ = true;
       return;
@@ -460,13 +496,18 @@ class RunReader::Impl {
                                        bool echo_around, bool terminal = false) const {
     std::array<NextRecord, 3> next;
     const std::size_t count = next_records(next);
-    for (std::size_t q = 0; q < count; ++q) {
+    // Where the echo shows, the program's first record after a question
+    // stands at the start of a line only if the reads before it complete
+    // the answer; else after an Enter of the line (typed-ahead text may
+    // come between), or after text that Ctrl-D handed over.
+    const bool at_start = !open_ || echo_mode_ != Echo::yes || typed_status_ != AnswerStatus::needs_more;
+    for (std::size_t q = 0; q < count && at_start; ++q) {
       if (text.size() == next[q].width && text.starts_with(next[q].known) && enters.empty()) return Candidate{next[q], q, 0};
       // A copy of a terminal window shows a blank record, and the spacer,
-      // as an empty line: it keeps no blanks at the end of a line.
-      // After a question, only once its answer is typed.
+      // as an empty line: it keeps no blanks at the end of a line. After a
+      // question whose answer is typed in by hand, only once it is.
       if (stripped_ && text.empty() && enters.empty() && is_blanks(next[q].known) &&
-          (!open_ || typed_echo_.typing() || !typed_ || typed_->text_ahead()))
+          (!open_ || echo_mode_ == Echo::yes || !typed_ || typed_->text_ahead()))
         return Candidate{NextRecord{{}, 0}, q, 0};
     }
     if (!echo_around) return std::nullopt;
@@ -486,13 +527,20 @@ class RunReader::Impl {
         // record after an answer, which have no line end before them.
         // A blank record so placed must end the line of a terminal's
         // capture: in a typed line, it would be one of its blanks.
-        const bool after_enter = at == 0 || std::find(enters.begin(), enters.end(), at) != enters.end();
+        const bool at_enter = std::find(enters.begin(), enters.end(), at) != enters.end();
+        if (!at_start && (at == 0 || (!enters.empty() && at < enters.front()))) continue;
+        const bool after_enter = at == 0 || at_enter;
         if (!after_enter && !open_ && last_line_ != 0) continue;
         if (blanks && !after_enter && !(terminal && at + r.width == text.size())) continue;
         const bool split = std::any_of(enters.begin(), enters.end(),
                                        [&](std::size_t e) { return e > at && e < at + r.width; });
         if (!split && (r.width == r.known.size() || value_fits(text.substr(at, r.width)))) return Candidate{r, q, at};
       }
+      // The first record after an answer comes without a line end before
+      // it: where it is blank, after text typed ahead, a copy of a window
+      // has lost it with the line's last blanks.
+      if (stripped_ && blanks && open_ && at_start && !terminal && enters.empty() && !text.empty())
+        return Candidate{NextRecord{{}, 0}, q, text.size()};
     }
     return std::nullopt;
   }
@@ -683,6 +731,7 @@ class RunReader::Impl {
     run_.questions.push_back(q);
     if (starts_pass > 0) pass_->pass().question = static_cast<int>(run_.questions.size()) - 1;
     open_ = run_.questions.size() - 1;
+    typed_status_ = AnswerStatus::needs_more;
     prompt_line_end_due_ = true;
   }
 
@@ -694,17 +743,30 @@ class RunReader::Impl {
     resolve(Moment::went_on);
   }
 
-  // Echo may stand between the records: a terminal's, or a copy of one.
+  // Echo may stand between the records: a terminal's, or a copy of one. A
+  // file in the program's own line ends (CR LF, and no CR CR LF) holds what
+  // the program wrote, and nothing typed.
   bool echo_possible() const {
-    if (typed_by_hand_) return false;
+    if (typed_by_hand_ || own_line_ends()) return false;
     return echo_mode_ == Echo::yes || (echo_mode_ == Echo::unknown && run_.setups > 0);
   }
+
+  bool own_line_ends() const { return !lines_.terminal().value_or(false) && lines_.line_ends().crlf > 0; }
 
   AnswerSource answer_source() const {
     if (typed_by_hand_) return AnswerSource::typed;
     if (typed_) return AnswerSource::echo;
-    if (file_) return AnswerSource::file;
+    if (answers_given_) return AnswerSource::file;
     return AnswerSource::none;
+  }
+
+  // Typed text in `text`, where the program's next record should stand: the
+  // file shows the echo. The first such line is where a reader that takes
+  // it for the program's output stops.
+  void echo_seen(std::string_view text) {
+    if (echo_mode_ != Echo::unknown) return;
+    echo_mode_ = Echo::yes;
+    echo_doubt_ = ReadError{line_, why_not(text), false};
   }
 
   void echo_text(std::string_view text) {
@@ -749,6 +811,10 @@ class RunReader::Impl {
   }
 
   // The reads that the echo completed go to the program's input statements.
+  // A terminal keeps at most MAX_TYPED_AHEAD typed bytes that the program
+  // has not read (a canonical line buffer: Linux's is 4096 bytes); where
+  // more shows, the echo taken from the oldest of them on was the program's
+  // output after all.
   void pass_reads() {
     if (typed_by_hand_) return;
     for (TypedRead& r : typed_echo_.take_reads()) {
@@ -756,34 +822,66 @@ class RunReader::Impl {
       typed_->add_read(r.bytes);
       read_lines_.push_back({r.first_line, r.last_line});
     }
+    const std::size_t unread = (typed_ ? typed_->unread_bytes() : 0) + typed_echo_.typing_length();
+    if (unread <= MAX_TYPED_AHEAD) return;
+    if (echo_doubt_) return fail(echo_doubt_->line, echo_doubt_->reason);
+    const long read = typed_ ? typed_->first_unread_read() : 0;
+    const long from = read >= 1 && static_cast<std::size_t>(read) <= read_lines_.size()
+                          ? read_lines_[static_cast<std::size_t>(read - 1)].first
+                          : line_;
+    fail(from, "the lines from here on are not what the program prints next, nor text typed ahead: that would be "
+               "more than " + std::to_string(MAX_TYPED_AHEAD) + " bytes that the program has not read, more than a "
+               "terminal holds");
+  }
+
+  // The open question's answer from the typed reads, once they hold it
+  // whole: the program reads it as its last read arrives.
+  AnswerStatus typed_answer() {
+    if (open_ && typed_ && typed_status_ == AnswerStatus::needs_more)
+      typed_status_ = typed_->read(run_.questions[*open_].kind);
+    return typed_status_;
+  }
+
+  // A line after an answer that the program refuses, where only its report
+  // can follow.
+  void refused_answer_goes_on(const OutputLine& l) {
+    if (echo_doubt_) return fail(echo_doubt_->line, echo_doubt_->reason);
+    const Question& q = run_.questions[*open_];
+    fail(l.first, "expected the run-time error report after the answer to " + std::string(question_name(q.kind)) +
+                      " (asked on line " + std::to_string(q.line) + "), which the program refuses (" +
+                      one_line(report_of(typed_->report())) + "), found " + shown(l.text));
   }
 
   // Reads the answer to the open question, if the answers hold it.
   void resolve(Moment moment) {
     if (!open_) return;
     const std::size_t index = *open_;
-    open_.reset();
     const QuestionKind kind = run_.questions[index].kind;
     AnswerStatus typed_status = AnswerStatus::needs_more;
     if (typed_) {
-      typed_status = typed_->read(kind);
+      typed_status = typed_answer();
       if (typed_status == AnswerStatus::needs_more && moment != Moment::end && !typed_by_hand_ && typed_echo_.hand_over()) {
         pass_reads();  // the program went on with the line as typed so far: Ctrl-D handed it over
-        typed_status = typed_->read(kind);
+        typed_status = typed_answer();
       }
       if (typed_status == AnswerStatus::needs_more && moment == Moment::report) {
         typed_->add_read({});  // Ctrl-D on an empty line: the end of the input
         read_lines_.push_back({line_, line_});
-        typed_status = typed_->read(kind);
+        typed_status = typed_answer();
       }
       if (typed_status != AnswerStatus::needs_more) record_answer(index, *typed_, typed_status, true);
+      // An echoed answer that the program took and went on from: the file
+      // shows the echo.
+      if (typed_status == AnswerStatus::read && moment == Moment::went_on && !error_) echo_doubt_.reset();
     }
-    if (file_ && !error_) {
+    open_.reset();
+    if (answers_given_ && !error_) {
+      if (!file_) read_answers_file();
       const AnswerStatus status = file_->read(kind);
       if (!typed_ || typed_status == AnswerStatus::needs_more) {
         record_answer(index, *file_, status, false);
       } else if (!agree(*typed_, *file_, kind, typed_status, status)) {
-        return fail(file_->next_line() - 1,
+        return fail(file_->last_answer(kind).first_line,
                     std::string("this answer to ") + question_name(kind) + " (asked on line " +
                         std::to_string(run_.questions[index].line) + ") is not the one typed in the transcript",
                     true);
@@ -796,13 +894,32 @@ class RunReader::Impl {
     if (moment == Moment::went_on) {
       if (echo_doubt_ && typed_) return fail(echo_doubt_->line, echo_doubt_->reason);
       const bool from_file = !typed_;
-      fail(from_file ? file_->next_line() : q.answer->first_line,
+      fail(from_file ? q.answer->last_line : q.answer->first_line,
            "the program refuses this answer to " + std::string(question_name(kind)) + " (asked on line " +
                std::to_string(q.line) + " of the transcript, which goes on): " + one_line(refusal_),
            from_file);
     } else if (moment == Moment::end) {
       run_.ending.report = refusal_;  // written on standard error, not into this file
     }
+  }
+
+  // The answers file, read as the run read its input: a line a read where
+  // the transcript shows it typed at a terminal, else as one stream. Known
+  // by the first answer the run reads.
+  void read_answers_file() {
+    const bool typed = typed_ != nullptr && !typed_by_hand_;
+    file_ = std::make_unique<AnswerReader>(typed);
+    if (typed) {
+      for (std::size_t at = 0; at < answers_.size();) {
+        const std::size_t end = std::min(answers_.find('\n', at), answers_.size() - 1) + 1;
+        file_->add_read(std::string_view(answers_).substr(at, end - at));
+        at = end;
+      }
+    } else {
+      file_->add_input(answers_);
+    }
+    file_->end_input();
+    answers_ = {};
   }
 
   static bool agree(const AnswerReader& a, const AnswerReader& b, QuestionKind kind, AnswerStatus sa,
@@ -864,7 +981,7 @@ class RunReader::Impl {
          std::string("the answer \"") + q.answer->letter + "\" to " + question_name(q.kind) + " does not fit the " +
              "transcript, which " + (q.outcome == Outcome::end ? "ends there" : "goes on differently") +
              " after line " + std::to_string(q.line),
-         from_file && file_ != nullptr);
+         from_file && answers_given_);
   }
 
   void check_count(const Pass& p) {
@@ -877,7 +994,7 @@ class RunReader::Impl {
          "the number of iterations " + std::to_string(*p.settings.count) + " does not fit pass " +
              std::to_string(p.number) + " of the transcript, which computes layers 1 to " +
              std::to_string(p.last_layer),
-         from_file && file_ != nullptr);
+         from_file && answers_given_);
   }
 
   // ---- Where the run ends ----
@@ -929,7 +1046,7 @@ class RunReader::Impl {
       e.question = static_cast<int>(run_.questions.size()) - 1;
       if (!e.report && !cut_inside_ && (empty_line_ == 0 || echo_mode_ == Echo::yes) && !stopped_ && !interrupted) {
         const bool may_end = q.kind == QuestionKind::menu || q.kind == QuestionKind::confirm;
-        bool ends = may_end && !typed_ && !file_;
+        bool ends = may_end && !typed_ && !answers_given_;
         if (q.answer && !q.answer->refused) ends = outcome_of(q) == Outcome::end;
         e.kind = ends ? EndingKind::normal : EndingKind::cut;
       }
@@ -993,10 +1110,14 @@ class RunReader::Impl {
   bool typed_by_hand_ = false;
   std::string typing_;  // a line being typed in by hand
   std::vector<std::pair<long, long>> read_lines_;  // the transcript's lines of each typed read
+  bool answers_given_ = false;
+  std::string answers_;  // the answers file, until the first answer is read
   std::unique_ptr<AnswerReader> file_;
   std::optional<std::size_t> open_;  // the question whose answer is not read yet
+  AnswerStatus typed_status_ = AnswerStatus::needs_more;  // its answer from the typed reads
   bool prompt_line_end_due_ = false;  // the line end after a prompt is the program's
   bool typed_last_ = false;           // the last line read ends with typed text
+  std::vector<std::size_t> rest_enters_;  // of the part of a line after an answer
   ErrorReport refusal_;              // the report of the last refused answer
 };
 

@@ -33,6 +33,7 @@ class TypedEcho {
   // Reads completed since the last call.
   std::vector<TypedRead> take_reads();
   bool typing() const { return !line_.empty() || erasing_ > 0; }
+  std::size_t typing_length() const { return line_.size(); }
   // The line of the transcript that shows ^C (or ^\), or 0.
   long interrupted_at() const { return interrupted_at_; }
 

@@ -19,6 +19,7 @@
 #include "solver/sweeps.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/in_process.h"
+#include "tests/support/transcript.h"
 #include "view_core/model_json.h"
 #include "view_core/run_reader.h"
 #include "web/api/run_reader_c.h"
@@ -247,15 +248,22 @@ TEST(Reader, EverySessionInEveryFormGivesTheProgramsOwnValues) {
     EXPECT_GT(capture.line_ends.crlf, 0);
     EXPECT_EQ(essentials(capture), essentials(file));
 
-    // The same capture with every line ending in CR LF, or in LF, as a
-    // console that echoes its input itself gives it.
+    // The same capture with every line ending in LF, as a copy out of a
+    // window shows it (blanks kept): the same run.
+    const RunModel echoed = read(without_cr(captured));
+    EXPECT_EQ(echoed.answers, AnswerSource::echo);
+    EXPECT_EQ(essentials(echoed), essentials(file));
+
+    // With every line ending in CR LF, it is no form a run is saved in: a
+    // file in the program's own line ends holds nothing typed, and the
+    // first answer is the line that does not fit.
     std::string crlf = captured;
     for (std::size_t at; (at = crlf.find("\r\r\n")) != std::string::npos;) crlf.erase(at, 1);
-    for (const std::string& form : {crlf, without_cr(captured)}) {
-      const RunModel echoed = read(form);
-      EXPECT_EQ(echoed.answers, AnswerSource::echo);
-      EXPECT_EQ(essentials(echoed), essentials(file));
-    }
+    const std::size_t prompt = crlf.find(laplace::testing::dialogue::SPACING + "\r\n");
+    ASSERT_NE(prompt, std::string::npos);
+    const RunModel crlf_model = read(crlf);
+    ASSERT_TRUE(crlf_model.error.has_value());
+    EXPECT_EQ(crlf_model.error->line, std::count(crlf.begin(), crlf.begin() + static_cast<std::ptrdiff_t>(prompt), '\n') + 2);
   }
 }
 
@@ -485,8 +493,11 @@ TEST(Reader, AnswersThatDoNotFitNameTheirLine) {
       {"another menu choice", "1 1\n0\n0\n0\n100\nY\nY\n3\nB\n2\nD\n", 9, "does not fit the transcript"},
       {"another count", "1 1\n0\n0\n0\n100\nY\nY\n4\nA\n2 2\nD\n", 8, "the number of iterations 4 does not fit pass 1"},
       {"a no where the run goes on", "1 1\n0\n0\n0\n100\nN\n", 6, "does not fit the transcript"},
-      {"the answers end early", "1 1\n0\n0\n", 4, "the program refuses this answer to the left boundary value"},
-      {"an answer the program refuses", "1 1\n0\nzero\n0\n100\nY\nY\n3\nA\n2 2\nD\n", 4, "refuses"},
+      // Named where the answers end (the last line), and at the refused line.
+      {"the answers end early", "1 1\n0\n0\n", 3, "the program refuses this answer to the left boundary value"},
+      {"the answers end early, no last LF", "1 1\n0\n0", 3, "the program refuses this answer to the left boundary value"},
+      {"an answer the program refuses", "1 1\n0\nzero\n0\n100\nY\nY\n3\nA\n2 2\nD\n", 3, "refuses"},
+      {"a refused answer over two lines", "1\nx\n0\n0\n100\nY\nY\n3\nA\n2 2\nD\n", 2, "refuses"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
