@@ -14,7 +14,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-3600}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(input_statement real_conversion integer_conversion real_editing dialogue)
+[ ${#targets[@]} -gt 0 ] || targets=(input_statement real_conversion integer_conversion real_editing dialogue transcript_reader)
 dir=${LAPLACE_FUZZ_DIR:-$top/build/fuzz-run}
 
 start=$SECONDS
