@@ -3,58 +3,50 @@
 // message.
 #pragma once
 
-#include <cstdint>
-#include <initializer_list>
+#include <array>
 #include <optional>
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "runtime/error_numbers.h"
-#include "runtime/message_texts.h"
+#include "runtime/error_messages.h"
 #include "tests/support/report.h"
 
 namespace laplace::fuzz {
 
 // The errors an input statement raises: the scanner's and the conversions'.
-inline constexpr std::initializer_list<int> READ_ERRORS = {
-    6501, 6500, 6407, 6502, 6503, 6504, 6100, 6101, 6302, 6303, 6102, 6103, 6104};
-inline constexpr std::initializer_list<int> WRITE_ERRORS = {6422, 6421, 6423};
+inline constexpr std::array READ_ERRORS = {
+    runtime::message::END_OF_INPUT,         runtime::message::READ_FAILED,
+    runtime::message::LINE_TOO_LONG,        runtime::message::BAD_REPEAT_COUNT,
+    runtime::message::SECOND_REPEAT_COUNT,  runtime::message::QUOTED_NUMBER,
+    runtime::message::INTEGER_OUT_OF_RANGE, runtime::message::INTEGER_BAD_CHARACTER,
+    runtime::message::SECOND_RADIX_MARK,    runtime::message::BAD_BASE,
+    runtime::message::REAL_BEYOND_DOUBLE,   runtime::message::REAL_NOT_A_NUMBER,
+    runtime::message::REAL_BEYOND_SINGLE};
+inline constexpr std::array WRITE_ERRORS = {runtime::message::DEVICE_FULL, runtime::message::ACCESS_DENIED,
+                                            runtime::message::OUTPUT_UNUSABLE};
+inline constexpr std::array MATH_ERRORS = {runtime::message::FLOAT_INVALID, runtime::message::FLOAT_DIVIDE_BY_ZERO,
+                                           runtime::message::FLOAT_OVERFLOW};
 
-// The message index whose error number is `number`, or -1.
-inline std::int32_t message_index_of(int number) {
-  for (std::int32_t i = 0; i < runtime::MESSAGE_COUNT; ++i) {
-    if (runtime::error_number_of(i) == number) return i;
+// The text of the error numbered `number` among `errors`, or nothing.
+template <std::size_t N>
+std::string message_text_of(int number, const std::array<runtime::ErrorMessage, N>& errors) {
+  for (const runtime::ErrorMessage& e : errors) {
+    if (e.number == number) return std::string(e.text);
   }
-  return -1;
-}
-
-inline bool one_of(int n, std::initializer_list<int> set) {
-  for (const int m : set) {
-    if (m == n) return true;
-  }
-  return false;
+  return {};
 }
 
 // Reads `err` as exactly one report (tests/support/report.h) and checks what
-// it says: a statement's error that its context can raise, with that error
-// number's message, or a floating-point trap; fails the run otherwise.
+// it says: an error its statement's context can raise, with that error's
+// message, or a floating-point trap; fails the run otherwise.
 inline testing::Report parse_single_report(const std::string& err) {
   const std::optional<testing::Report> r = testing::parse_report(err);
   FUZZ_CHECK(r.has_value(), escaped(err));
-  if (r->letter == 'M') {
-    const char* word = r->number == 6101 ? "invalid"
-                       : r->number == 6103 ? "divide by zero"
-                       : r->number == 6104 ? "overflow"
-                                           : nullptr;
-    FUZZ_CHECK(word != nullptr && r->context == "MATH", escaped(err));
-    FUZZ_CHECK(r->message == std::string("floating-point error: ") + word, escaped(err));
-    return *r;
-  }
-  FUZZ_CHECK(r->context == "READ(CON)" || r->context == "WRITE(CON)", escaped(err));
-  FUZZ_CHECK(one_of(r->number, r->context == "READ(CON)" ? READ_ERRORS : WRITE_ERRORS), escaped(err));
-  const std::int32_t index = message_index_of(r->number);
-  FUZZ_CHECK(index >= 0, escaped(err));
-  FUZZ_CHECK(r->message == std::string(runtime::message_text(index)), escaped(err));
+  std::string text;
+  if (r->letter == 'M' && r->context == "MATH") text = message_text_of(r->number, MATH_ERRORS);
+  if (r->letter == 'F' && r->context == "READ(CON)") text = message_text_of(r->number, READ_ERRORS);
+  if (r->letter == 'F' && r->context == "WRITE(CON)") text = message_text_of(r->number, WRITE_ERRORS);
+  FUZZ_CHECK(!text.empty() && r->message == text, escaped(err));
   return *r;
 }
 

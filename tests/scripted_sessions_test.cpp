@@ -66,6 +66,29 @@ TEST(ScriptedSessions, TheModelGivesTheWorkedExample) {
   EXPECT_EQ(m.ending, model::Ending::normal);
 }
 
+// A session's saved standard output, <name>.out beside it, is what checks
+// outside this suite compare a run with (the first run from a fresh clone in
+// CI): the model's bytes for that session, and for the worked example the
+// records of the rules.
+TEST(ScriptedSessions, SavedOutputsAreTheModels) {
+  int saved = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(LAPLACE_SESSIONS_DIR)) {
+    if (entry.path().extension() != ".out") continue;
+    ++saved;
+    const std::filesystem::path answers = std::filesystem::path(entry.path()).replace_extension(".txt");
+    ASSERT_TRUE(std::filesystem::exists(answers)) << entry.path() << " has no session beside it";
+    const std::string out = read_file(entry.path().string());
+    const std::string expected = model::run_session(read_file(answers.string())).out();
+    EXPECT_TRUE(out == expected) << entry.path() << ": " << first_difference(out, expected);
+  }
+  EXPECT_GE(saved, 1);
+
+  using namespace dialogue;
+  const std::string example = bytes(worked_example_records());
+  const std::string worked = read_file(std::string(LAPLACE_SESSIONS_DIR) + "/worked-example.out");
+  EXPECT_TRUE(worked == example) << first_difference(worked, example);
+}
+
 void PrintTo(const Script& s, std::ostream* os) { *os << s.name; }
 
 class Scripted : public ::testing::TestWithParam<Script> {};

@@ -1,11 +1,13 @@
 #include "view_core/exports.h"
 
 #include <algorithm>
+#include <charconv>
 #include <array>
 #include <cstdio>
 #include <cmath>
 #include <vector>
 
+#include "console_io/real_editing.h"
 #include "view_core/steady_state.h"
 
 namespace laplace::view {
@@ -26,14 +28,24 @@ std::string markup_escaped(std::string_view text) {
 }
 
 void append_csv_rows(std::string& out, int pass, std::int64_t layer, const Interior& values, int points) {
-  const std::string head = std::to_string(pass) + "," + std::to_string(layer) + ",";
+  // "column,row," of each interior point, in the order of a layer's records.
+  static const std::array<std::string, INTERIOR_POINTS> places = [] {
+    std::array<std::string, INTERIOR_POINTS> p;
+    for (std::size_t k = 0; k < p.size(); ++k)
+      p[k] = std::to_string(INTERIOR_ORDER[k].column) + "," + std::to_string(INTERIOR_ORDER[k].row) + ",";
+    return p;
+  }();
+  char head[48];
+  char* end = std::to_chars(head, head + 20, pass).ptr;
+  *end++ = ',';
+  end = std::to_chars(end, end + 20, layer).ptr;
+  *end++ = ',';
+  const std::string_view prefix(head, static_cast<std::size_t>(end - head));
   for (std::size_t k = 0; k < static_cast<std::size_t>(points) && k < values.size(); ++k) {
-    out += head;
-    out += std::to_string(INTERIOR_ORDER[k].column);
-    out += ',';
-    out += std::to_string(INTERIOR_ORDER[k].row);
-    out += ',';
-    out += values[k].text;
+    const console_io::EditedReal e = console_io::edit_real(values[k].bits());
+    out.append(prefix);
+    out.append(places[k]);
+    out.append(e.chars.data(), static_cast<std::size_t>(e.length));
     out += '\n';
   }
 }
@@ -68,9 +80,9 @@ struct Shown {
 void grid_svg(std::string& out, const Shown& s, double x0, double y0) {
   double lo = INFINITY, hi = -INFINITY;
   for (const Reading& r : s.grid)
-    if (!r.text.empty() && std::isfinite(r.value)) {
-      lo = std::min(lo, r.value);
-      hi = std::max(hi, r.value);
+    if (r.shown() && std::isfinite(r.value())) {
+      lo = std::min(lo, r.value());
+      hi = std::max(hi, r.value());
     }
   constexpr double W = 96, H = 44;
   out += "<text x=\"" + num(x0) + "\" y=\"" + num(y0 - 12) + "\" font-size=\"16\">" + markup_escaped(s.title) + "</text>\n";
@@ -80,8 +92,8 @@ void grid_svg(std::string& out, const Shown& s, double x0, double y0) {
       const double x = x0 + (i - 1) * W, y = y0 + (GRID_ROWS - j) * H;
       std::string fill = "#dddddd";
       std::string ink = "#000000";
-      if (!r.text.empty() && std::isfinite(r.value)) {
-        const double t = hi > lo ? (r.value - lo) / (hi - lo) : 0.5;
+      if (r.shown() && std::isfinite(r.value())) {
+        const double t = hi > lo ? (r.value() - lo) / (hi - lo) : 0.5;
         const auto k = std::min<std::size_t>(PALETTE.size() - 1, static_cast<std::size_t>(t * PALETTE.size()));
         fill = PALETTE[k];
         if (k < 6) ink = "#ffffff";
@@ -89,7 +101,7 @@ void grid_svg(std::string& out, const Shown& s, double x0, double y0) {
       out += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(W) + "\" height=\"" + num(H) +
              "\" fill=\"" + fill + "\" stroke=\"#ffffff\"/>";
       out += "<text x=\"" + num(x + W / 2) + "\" y=\"" + num(y + H / 2 + 4) + "\" fill=\"" + ink +
-             "\" font-size=\"11\" text-anchor=\"middle\">" + markup_escaped(r.text.empty() ? "-" : r.text) + "</text>\n";
+             "\" font-size=\"11\" text-anchor=\"middle\">" + markup_escaped(r.shown() ? r.text() : "-") + "</text>\n";
     }
   const double by = y0 + GRID_ROWS * H + 14;
   for (std::size_t k = 0; k < PALETTE.size(); ++k)

@@ -2,19 +2,42 @@
 // of the browser's reader. Its fields are documented in laplace-view(1).
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "view_core/run_model.h"
 
 namespace laplace::view {
 
-inline constexpr int MODEL_VERSION = 1;
+inline constexpr int MODEL_VERSION = 2;
 
-// The whole model: one line of JSON and a LF, "<", ">" and "&" escaped, so
-// that the same bytes can stand in an HTML page's script element.
+// The model as JSON written in pieces as the transcript is read: what is
+// known from the start, then each pass once its output is over, then the
+// rest. One line of JSON and a LF, "<", ">" and "&" escaped, so that the
+// same bytes can stand in an HTML page's script element.
+class ModelJsonWriter {
+ public:
+  using Out = std::function<void(std::string_view)>;
+  ModelJsonWriter(Out out, std::string producer) : out_(std::move(out)), producer_(std::move(producer)) {}
+
+  void begin(const std::string& source, std::size_t max_frames);
+  void pass(const Pass& pass);
+  // The rest of the model; its passes are those given to pass().
+  void end(const RunModel& model);
+
+ private:
+  Out out_;
+  std::string producer_;
+  bool first_pass_ = true;
+};
+
+// The whole model at once, in the same bytes.
 std::string model_json(const RunModel& model, const std::string& producer);
 
-// {"csv": csv, "svg": svg} in the same form: the page's downloads.
-std::string exports_json(const std::string& csv, const std::string& svg);
+// {"svg": svg} in the same form: the page's picture to download.
+std::string exports_json(const std::string& svg);
 
 }  // namespace laplace::view

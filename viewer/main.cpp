@@ -15,9 +15,9 @@
 
 #include "view_core/exports.h"
 #include "view_core/model_json.h"
+#include "view_core/run_reader.h"
 #include "viewer/output_file.h"
 #include "viewer/page.h"
-#include "view_core/run_reader.h"
 
 namespace {
 
@@ -101,8 +101,8 @@ std::string display_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Reads `path` ("-": standard input) in pieces into `take`. Returns an empty
-// string, or why it cannot be read.
+// Reads `path` ("-": standard input) in pieces into `take`, while it returns
+// true. Returns an empty string, or why it cannot be read.
 template <class Take>
 std::string read_input(const std::string& path, Take take) {
   std::ifstream file;
@@ -121,10 +121,17 @@ std::string read_input(const std::string& path, Take take) {
   while (*in) {
     in->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const auto n = static_cast<std::size_t>(in->gcount());
-    if (n > 0) take(std::string_view(buffer.data(), n));
+    if (n > 0 && !take(std::string_view(buffer.data(), n))) break;
   }
   if (in->bad()) return (path == "-" ? std::string("standard input") : path) + ": cannot read";
   return {};
+}
+
+// Keeps the last `keep` items of `items` and gives the memory of the others back.
+template <class T>
+void release(std::vector<T>& items, std::size_t keep) {
+  if (items.size() > keep) items.erase(items.begin(), items.end() - static_cast<std::ptrdiff_t>(keep));
+  items.shrink_to_fit();
 }
 
 enum Option { CSV = 1000, JSON, SVG, PASS, LAYER, ANSWERS, FRAMES, VERSION };
@@ -199,69 +206,132 @@ int main(int argc, char** argv) {
   }
 
   using namespace laplace::view;
+  OutputFile out;
+  if (const std::string why = out.open(a.output); !why.empty()) {
+    std::cerr << "laplace-view: " << why << "\n";
+    return 1;
+  }
   const bool every_layer = a.format == Format::csv && !a.frames_given;
+  const std::string producer = "laplace-view " LAPLACE_VERSION;
   // Standard input has no name in the model, as in the browser.
   RunReader reader({a.max_frames, a.input == "-" ? std::string() : display_name(a.input)});
-  std::string csv = CSV_HEADER;
-  if (every_layer)
-    reader.on_layer([&csv](const Pass& pass, std::int64_t layer, const Interior& values) {
-      append_csv_rows(csv, pass.number, layer, values);
-    });
+
+  // Each output is written as the transcript is read: the CSV a layer at a
+  // time, the model (and the page around it) a pass at a time. A pass that
+  // is written keeps only what the end still needs: its last frame and its
+  // plot for the SVG, or every frame of the pass --svg shows.
+  std::string pending;  // written in pieces of 64 KiB
+  const auto emit = [&](std::string_view piece) {
+    pending.append(piece);
+    if (pending.size() >= (std::size_t{1} << 16)) {
+      out.write(pending);
+      pending.clear();
+    }
+  };
+  ModelJsonWriter json(emit, producer);
+  switch (a.format) {
+    case Format::csv:
+      emit(CSV_HEADER);
+      if (every_layer) {
+        reader.on_layer([&](const Pass& pass, std::int64_t layer, const Interior& values) {
+          std::string rows;
+          append_csv_rows(rows, pass.number, layer, values);
+          emit(rows);
+        });
+      }
+      reader.on_pass_over([&](Pass& p) {
+        std::string rows;
+        if (!every_layer) {
+          for (const Frame& f : p.frames) append_csv_rows(rows, p.number, f.layer, f.interior, f.points);
+        } else if (p.last_layer_points < INTERIOR_POINTS && !p.frames.empty()) {
+          // The layer the transcript ends in, as far as it is printed.
+          append_csv_rows(rows, p.number, p.last_layer, p.frames.back().interior, p.last_layer_points);
+        }
+        emit(rows);
+        release(p.frames, 0);
+        release(p.plot, 0);
+      });
+      break;
+    case Format::page:
+      page_before_data(emit, display_name(a.input));
+      [[fallthrough]];
+    case Format::json:
+      json.begin(a.input == "-" ? std::string() : display_name(a.input), std::max<std::size_t>(a.max_frames, 2));
+      reader.on_pass_over([&](Pass& p) {
+        json.pass(p);
+        // The page's picture needs a pass's last layer and its plot.
+        release(p.frames, 1);
+        if (a.format == Format::json) release(p.plot, 0);
+      });
+      break;
+    case Format::svg:
+      reader.on_pass_over([&](Pass& p) {
+        // Every layer kept of the pass shown: the one --pass names, else the
+        // last (whose layers --layer names); of the others, the last layer.
+        const auto trim = [](Pass& q) { release(q.frames, 1); };
+        if (a.svg.pass) {
+          if (*a.svg.pass != p.number) trim(p);
+        } else if (p.number > 1) {
+          trim(*(&p - 1));  // the passes stand in one vector, in order
+        }
+      });
+      break;
+  }
+
   if (!a.answers.empty()) {
     std::string answers;
-    if (const std::string why = read_input(a.answers, [&](std::string_view piece) { answers.append(piece); });
+    if (const std::string why = read_input(a.answers, [&](std::string_view piece) {
+          answers.append(piece);
+          return true;
+        });
         !why.empty()) {
       std::cerr << "laplace-view: " << why << "\n";
       return 1;
     }
     reader.answers_file(answers);
   }
-  if (const std::string why = read_input(a.input, [&](std::string_view piece) { reader.feed(piece); }); !why.empty()) {
+  if (const std::string why = read_input(a.input, [&](std::string_view piece) {
+        reader.feed(piece);
+        return !reader.refused();
+      });
+      !why.empty()) {
     std::cerr << "laplace-view: " << why << "\n";
     return 1;
   }
   reader.end();
-  const RunModel model = reader.model();
+  const RunModel model = reader.take_model();
   if (model.error) {
     const std::string& name = model.error->in_answers ? a.answers : a.input;
     std::cerr << "laplace-view: " << (name == "-" ? "standard input" : name) << ": line " << model.error->line << ": "
-              << model.error->reason << "\nlaplace-view: nothing written\n";
+              << model.error->reason << "\n";
+    out.abandon();
+    std::cerr << (out.wrote() ? "laplace-view: the output stops there\n" : "laplace-view: nothing written\n");
     return 1;
   }
 
-  std::string content;
-  const std::string producer = "laplace-view " LAPLACE_VERSION;
   switch (a.format) {
     case Format::page: {
+      json.end(model);
       std::string why;
-      content = render_page(model_json(model, producer), exports_json(model_csv(model), model_svg(model, {}, why)),
-                            display_name(a.input));
+      page_after_data(emit, exports_json(model_svg(model, {}, why)));
       break;
     }
-    case Format::json: content = model_json(model, producer); break;
-    case Format::csv:
-      if (every_layer) {
-        // The layer the transcript ends in, as far as it is printed.
-        if (!model.passes.empty() && model.passes.back().last_layer_points < INTERIOR_POINTS) {
-          const Pass& p = model.passes.back();
-          append_csv_rows(csv, p.number, p.last_layer, p.frames.back().interior, p.last_layer_points);
-        }
-        content = std::move(csv);
-      } else {
-        content = model_csv(model);
-      }
-      break;
+    case Format::json: json.end(model); break;
+    case Format::csv: break;
     case Format::svg: {
       std::string why;
-      content = model_svg(model, a.svg, why);
-      if (content.empty()) {
+      const std::string svg = model_svg(model, a.svg, why);
+      if (svg.empty()) {
         std::cerr << "laplace-view: " << why << "\nlaplace-view: nothing written\n";
+        out.abandon();
         return 1;
       }
+      emit(svg);
       break;
     }
   }
-  if (const std::string failure = write_whole_file(a.output, content); !failure.empty()) {
+  out.write(pending);
+  if (const std::string failure = out.commit(); !failure.empty()) {
     std::cerr << "laplace-view: " << failure << "\n";
     return 1;
   }

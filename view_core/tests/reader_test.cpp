@@ -19,6 +19,7 @@
 #include "solver/sweeps.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/in_process.h"
+#include "tests/support/transcript.h"
 #include "view_core/model_json.h"
 #include "view_core/run_reader.h"
 #include "web/api/run_reader_c.h"
@@ -71,7 +72,7 @@ std::vector<ProgramPass> program_values(const std::string& session) {
   };
   laplace::testing::FakePlatform platform;
   const auto program = std::make_unique<app::Program>();
-  laplace::testing::start_without_dialogue(*program, platform);
+  app::start_up(*program, platform);
   solver::SolverState& s = program->solver;
   std::vector<ProgramPass> passes;
   const auto spacings = [&] {
@@ -154,7 +155,7 @@ void expect_program_values(const RunModel& m, const std::vector<ProgramPass>& ex
     for (const Frame& f : p.frames) {
       if (f.layer > static_cast<std::int64_t>(e.layers.size())) continue;  // beyond the stored layers
       for (std::size_t q = 0; q < static_cast<std::size_t>(f.points); ++q)
-        ASSERT_EQ(f.interior[q].text, e.layers[static_cast<std::size_t>(f.layer - 1)][q])
+        ASSERT_EQ(f.interior[q].text(), e.layers[static_cast<std::size_t>(f.layer - 1)][q])
             << "layer " << f.layer << ", point " << q;
     }
   }
@@ -174,7 +175,7 @@ std::string essentials(const RunModel& m) {
     out << "\n";
     for (const Frame& f : p.frames) {
       out << f.layer << ":";
-      for (const Reading& r : f.interior) out << " " << r.text;
+      for (const Reading& r : f.interior) out << " " << r.text();
       out << "\n";
     }
   }
@@ -247,15 +248,22 @@ TEST(Reader, EverySessionInEveryFormGivesTheProgramsOwnValues) {
     EXPECT_GT(capture.line_ends.crlf, 0);
     EXPECT_EQ(essentials(capture), essentials(file));
 
-    // The same capture with every line ending in CR LF, or in LF, as a
-    // console that echoes its input itself gives it.
+    // The same capture with every line ending in LF, as a copy out of a
+    // window shows it (blanks kept): the same run.
+    const RunModel echoed = read(without_cr(captured));
+    EXPECT_EQ(echoed.answers, AnswerSource::echo);
+    EXPECT_EQ(essentials(echoed), essentials(file));
+
+    // With every line ending in CR LF, it is no form a run is saved in: a
+    // file in the program's own line ends holds nothing typed, and the
+    // first answer is the line that does not fit.
     std::string crlf = captured;
     for (std::size_t at; (at = crlf.find("\r\r\n")) != std::string::npos;) crlf.erase(at, 1);
-    for (const std::string& form : {crlf, without_cr(captured)}) {
-      const RunModel echoed = read(form);
-      EXPECT_EQ(echoed.answers, AnswerSource::echo);
-      EXPECT_EQ(essentials(echoed), essentials(file));
-    }
+    const std::size_t prompt = crlf.find(laplace::testing::dialogue::SPACING + "\r\n");
+    ASSERT_NE(prompt, std::string::npos);
+    const RunModel crlf_model = read(crlf);
+    ASSERT_TRUE(crlf_model.error.has_value());
+    EXPECT_EQ(crlf_model.error->line, std::count(crlf.begin(), crlf.begin() + static_cast<std::ptrdiff_t>(prompt), '\n') + 2);
   }
 }
 
@@ -340,7 +348,7 @@ TEST(Reader, CutShortAnywhereKeepsEveryCompleteLayer) {
       for (const Frame& f : p.frames) {
         const Frame& w = whole.frames[static_cast<std::size_t>(f.layer - 1)];
         for (std::size_t q = 0; q < static_cast<std::size_t>(f.points); ++q) {
-          EXPECT_EQ(f.interior[q].text, w.interior[q].text);
+          EXPECT_EQ(f.interior[q].text(), w.interior[q].text());
         }
         if (f.points == INTERIOR_POINTS) {
           EXPECT_EQ(f.change, w.change);
@@ -420,6 +428,25 @@ TEST(Reader, RefusedEchoedAnswerEndsTheRunWithItsReport) {
   EXPECT_EQ(m.ending.kind, EndingKind::report);
 }
 
+TEST(Reader, EchoedAnswerOverTwoLinesIsReadWhole) {
+  // At a terminal the spacings typed on two lines: the program reads the
+  // second line in the same statement, and so does the reader. The capture
+  // is the one of both on one line with the echo split as the terminal
+  // shows it: the program prints nothing between the two lines.
+  std::string captured = testing::run_laplace_at_terminal("0.5 0.25\n0\n0\n0\n100\nY\nY\n2\nD\n");
+  const std::size_t echo = captured.find("\n0.5 0.25\r\n");
+  ASSERT_NE(echo, std::string::npos) << captured;
+  captured.replace(echo, 11, "\n0.5\r\n0.25\r\n");
+  const RunModel m = read(captured);
+  ASSERT_FALSE(m.error) << m.error->line << ": " << m.error->reason;
+  ASSERT_EQ(m.passes.size(), 1u);
+  EXPECT_EQ(m.passes[0].settings.dx, 0.5);
+  EXPECT_EQ(m.passes[0].settings.dy, 0.25);
+  EXPECT_EQ(m.passes[0].settings.lower, 0);
+  ASSERT_TRUE(m.questions[0].answer);
+  EXPECT_EQ(m.questions[0].answer->typed, (std::vector<std::string>{"0.5", "0.25"}));
+}
+
 TEST(Reader, AnswersReadAsTheProgramReadsThem) {
   // One run, its answers typed in the free forms the program accepts:
   // commas, a repeat count, a slash, the spacings over two lines, an empty
@@ -466,8 +493,11 @@ TEST(Reader, AnswersThatDoNotFitNameTheirLine) {
       {"another menu choice", "1 1\n0\n0\n0\n100\nY\nY\n3\nB\n2\nD\n", 9, "does not fit the transcript"},
       {"another count", "1 1\n0\n0\n0\n100\nY\nY\n4\nA\n2 2\nD\n", 8, "the number of iterations 4 does not fit pass 1"},
       {"a no where the run goes on", "1 1\n0\n0\n0\n100\nN\n", 6, "does not fit the transcript"},
-      {"the answers end early", "1 1\n0\n0\n", 4, "the program refuses this answer to the left boundary value"},
-      {"an answer the program refuses", "1 1\n0\nzero\n0\n100\nY\nY\n3\nA\n2 2\nD\n", 4, "refuses"},
+      // Named where the answers end (the last line), and at the refused line.
+      {"the answers end early", "1 1\n0\n0\n", 3, "the program refuses this answer to the left boundary value"},
+      {"the answers end early, no last LF", "1 1\n0\n0", 3, "the program refuses this answer to the left boundary value"},
+      {"an answer the program refuses", "1 1\n0\nzero\n0\n100\nY\nY\n3\nA\n2 2\nD\n", 3, "refuses"},
+      {"a refused answer over two lines", "1\nx\n0\n0\n100\nY\nY\n3\nA\n2 2\nD\n", 2, "refuses"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -511,7 +541,7 @@ TEST(Reader, DamagedTranscriptsAreRefusedWithALineOrReadWhole) {
       for (const Pass& p : m.passes)
         for (const Frame& f : p.frames)
           for (std::size_t q = 0; q < static_cast<std::size_t>(f.points); ++q)
-            EXPECT_FALSE(f.interior[q].text.empty()) << "byte " << at;
+            EXPECT_TRUE(f.interior[q].shown()) << "byte " << at;
     }
   }
   const RunModel endless = read(std::string(70000, 'x'));

@@ -40,8 +40,25 @@ TEST(Page, CarriesTheModelAndTheDownloadsAsTheCommandWritesThem) {
   ASSERT_EQ(json.status + csv.status + svg.status, 0) << json.err << csv.err << svg.err;
   EXPECT_EQ(script_text(page.out, "run-data"), json.out);
   const auto downloads = nlohmann::json::parse(script_text(page.out, "exports"));
-  EXPECT_EQ(downloads["csv"].get<std::string>(), csv.out);
   EXPECT_EQ(downloads["svg"].get<std::string>(), svg.out);
+  // The CSV download is made by the page's script from its model: the same
+  // bytes as the command's, for a run whose every layer is kept and for one
+  // that keeps only some.
+  for (const char* frames : {"2000", "3"}) {
+    SCOPED_TRACE(frames);
+    const Outcome kept = run({view_program(), "--json", std::string("--frames=") + frames, dir.file("run.txt")});
+    const Outcome rows = run({view_program(), "--csv", std::string("--frames=") + frames, dir.file("run.txt")});
+    write_file(dir.file("model.json"), kept.out);
+    const Outcome node = run({"/usr/bin/node", "-e",
+                              "global.document = { getElementById: function () { return null; } };"
+                              "const fs = require('fs');"
+                              "eval(fs.readFileSync(process.argv[1], 'utf8') + ';global.LaplaceView = LaplaceView;');"
+                              "process.stdout.write(LaplaceView.csv(JSON.parse(fs.readFileSync(process.argv[2], 'utf8'))));",
+                              LAPLACE_PAGE_SCRIPT, dir.file("model.json")});
+    ASSERT_EQ(node.status, 0) << node.err;
+    EXPECT_EQ(node.out, rows.out);
+  }
+  EXPECT_EQ(run({view_program(), "--csv", "--frames=2000", dir.file("run.txt")}).out, csv.out);
 }
 
 TEST(Page, NameCannotBreakOutOfItsElements) {
