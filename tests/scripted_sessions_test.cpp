@@ -30,7 +30,7 @@ std::vector<Script> scripts() {
   std::vector<Script> out;
   for (const auto& entry : std::filesystem::directory_iterator(LAPLACE_SESSIONS_DIR)) {
     if (entry.path().extension() != ".txt") continue;
-    out.push_back({entry.path().stem().string(), read_file(entry.path().string())});
+    out.push_back({entry.path().stem().string(), read_file(entry.path())});
   }
   std::sort(out.begin(), out.end(), [](const Script& a, const Script& b) { return a.name < b.name; });
   return out;
@@ -77,8 +77,8 @@ TEST(ScriptedSessions, SavedOutputsAreTheModels) {
     ++saved;
     const std::filesystem::path answers = std::filesystem::path(entry.path()).replace_extension(".txt");
     ASSERT_TRUE(std::filesystem::exists(answers)) << entry.path() << " has no session beside it";
-    const std::string out = read_file(entry.path().string());
-    const std::string expected = model::run_session(read_file(answers.string())).out();
+    const std::string out = read_file(entry.path());
+    const std::string expected = model::run_session(read_file(answers)).out();
     EXPECT_TRUE(out == expected) << entry.path() << ": " << first_difference(out, expected);
   }
   EXPECT_GE(saved, 1);

@@ -12,18 +12,18 @@
 
 namespace laplace::testing {
 
-std::string read_file(const std::string& path) {
+std::string read_file(const std::filesystem::path& path) {
   std::ifstream f(path, std::ios::binary);
-  if (!f) throw std::runtime_error("cannot read " + path);
+  if (!f) throw std::runtime_error("cannot read " + path.string());
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
 }
 
-void write_file(const std::string& path, const std::string& content) {
+void write_file(const std::filesystem::path& path, const std::string& content) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f << content;
-  if (!f) throw std::runtime_error("cannot write " + path);
+  if (!f) throw std::runtime_error("cannot write " + path.string());
 }
 
 ScratchDir::ScratchDir() {

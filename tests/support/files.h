@@ -2,16 +2,17 @@
 // folder per test.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace laplace::testing {
 
 // Every byte of the file; throws when it cannot be read.
-std::string read_file(const std::string& path);
+std::string read_file(const std::filesystem::path& path);
 
 // Makes the file hold exactly `content`; throws when it cannot be written.
-void write_file(const std::string& path, const std::string& content);
+void write_file(const std::filesystem::path& path, const std::string& content);
 
 // A new empty folder under $TMPDIR (else /tmp), removed with everything in
 // it at the end of the scope.

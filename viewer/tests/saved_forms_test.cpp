@@ -41,6 +41,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/process_runner.h"
 #include "tests/support/session_generator.h"
 #include "tests/support/terminal_capture.h"
@@ -48,8 +49,10 @@
 
 namespace {
 
+using laplace::testing::read_file;
 using laplace::testing::run_program;
 using laplace::testing::run_shell;
+using laplace::testing::write_file;
 using laplace::testing::sessions::Question;
 using laplace::testing::sessions::Session;
 using laplace::testing::sessions::Statement;
@@ -63,18 +66,6 @@ std::uint64_t setting(const char* name, std::uint64_t otherwise) {
 }
 std::uint64_t session_count() { return setting("LAPLACE_SAVED_FORMS_SESSIONS", 36); }
 std::uint64_t first_seed() { return setting("LAPLACE_SAVED_FORMS_SEED", 2900); }
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
