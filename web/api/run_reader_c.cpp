@@ -8,10 +8,6 @@
 #include "view_core/model_json.h"
 #include "view_core/run_reader.h"
 
-#ifndef LAPLACE_VERSION
-#define LAPLACE_VERSION "unknown"
-#endif
-
 struct laplace_view_reader {
   explicit laplace_view_reader(std::size_t max_frames) : reader({max_frames, ""}) {}
   laplace::view::RunReader reader;
