@@ -7,14 +7,14 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "console_io/integer_conversion.h"
-#include "console_io/real_conversion.h"
+#include "numbers/integer_conversion.h"
+#include "numbers/real_conversion.h"
 
 namespace {
 
-using laplace::console_io::convert_integer_text;
-using laplace::console_io::convert_real_text;
-using laplace::console_io::store_real32;
+using laplace::numbers::convert_integer_text;
+using laplace::numbers::convert_real_text;
+using laplace::numbers::store_real32;
 
 struct Answer {
   const char* name;

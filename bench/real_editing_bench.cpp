@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "console_io/real_editing.h"
+#include "numbers/real_editing.h"
 
 namespace {
 
-using laplace::console_io::edit_real;
-using laplace::console_io::EditedReal;
+using laplace::numbers::edit_real;
+using laplace::numbers::EditedReal;
 
 // One value per iteration, taken in order and round again.
 void edit_each(benchmark::State& state, const std::vector<std::uint32_t>& values) {

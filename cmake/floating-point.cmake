@@ -72,9 +72,10 @@ if(NOT LAPLACE_FP_EXACT_${laplace_fp_key})
     "print other digits there.")
 endif()
 
-# The test that the arithmetic (solver, console I/O, run-time) was compiled
-# with -ffp-contract=off and holds no fused instruction. A probe compiled
-# with contraction allowed must show one, or the check could not see any.
+# The test that the arithmetic (solver, console I/O, number kit, run-time)
+# was compiled with -ffp-contract=off and holds no fused instruction. A
+# probe compiled with contraction allowed must show one, or the check could
+# not see any.
 function(laplace_add_floating_point_test)
   if(LAPLACE_CROSS_TRIPLE)
     find_program(LAPLACE_OBJDUMP ${LAPLACE_CROSS_TRIPLE}-objdump REQUIRED)
@@ -85,7 +86,7 @@ function(laplace_add_floating_point_test)
   target_compile_options(laplace_fma_probe PRIVATE -O2 -ffp-contract=fast
     $<$<IN_LIST:${CMAKE_SYSTEM_PROCESSOR},x86_64;AMD64;i686>:-mfma>)
   set(objects)
-  foreach(library laplace_solver laplace_console_io laplace_runtime)
+  foreach(library laplace_solver laplace_console_io laplace_numbers laplace_runtime)
     list(APPEND objects $<TARGET_OBJECTS:${library}>)
   endforeach()
   add_test(NAME floating_point_contract

@@ -5,13 +5,17 @@
 #include <span>
 
 #include "console_io/console_io.h"
-#include "console_io/digit_pairs.h"
-#include "console_io/real_editing.h"
+#include "numbers/digit_pairs.h"
+#include "numbers/real_editing.h"
 #include "runtime/error_messages.h"
 #include "runtime/error_reports.h"
 
 namespace laplace::console_io {
 namespace {
+
+using numbers::edit_real;
+using numbers::DIGIT_PAIRS;
+using numbers::EditedReal;
 
 // The record sits in the connection's buffer from START on, its first byte
 // the control character; the two bytes before it take the pending line end,

@@ -5,12 +5,19 @@
 
 #include "console_io/console_io.h"
 #include "console_io/input_record.h"
-#include "console_io/integer_conversion.h"
-#include "console_io/real_conversion.h"
+#include "numbers/integer_conversion.h"
+#include "numbers/real_conversion.h"
 #include "runtime/error_messages.h"
 
 namespace laplace::console_io {
 namespace {
+
+using numbers::convert_integer_text;
+using numbers::IntegerResult;
+using numbers::IntegerStatus;
+using numbers::Real32Result;
+using numbers::Real32Status;
+using numbers::store_real32;
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';

@@ -8,14 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "console_io/integer_conversion.h"
+#include "numbers/integer_conversion.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/support/conversion_reference.h"
 
 namespace laplace::fuzz {
 namespace {
 
-using console_io::IntegerStatus;
+using numbers::IntegerStatus;
 
 // The error number of each status, as the input statement reports it.
 int error_of(IntegerStatus status) {
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0) std::memcpy(text.get(), data, size);
   const laplace::testing::reference::Converted want =
       laplace::testing::reference::integer_of_text(std::string_view(text.get(), size));
-  const laplace::console_io::IntegerResult got = laplace::console_io::convert_integer_text(text.get(), size);
+  const laplace::numbers::IntegerResult got = laplace::numbers::convert_integer_text(text.get(), size);
   const std::string where = "text " + escaped(std::string(text.get(), size)) + "\ngot " +
                             std::to_string(got.value) + " error " + std::to_string(error_of(got.status)) +
                             "\nexpected " + std::to_string(want.integer) + " error " + std::to_string(want.error);

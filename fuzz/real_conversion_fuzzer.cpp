@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "console_io/real_conversion.h"
+#include "numbers/real_conversion.h"
 #include "fuzz/fuzz_check.h"
 
 namespace laplace::fuzz {
@@ -121,9 +121,9 @@ std::string show(double d) {
 }
 
 void check(const char* text, std::size_t n) {
-  using console_io::RealResult;
+  using numbers::RealResult;
   const Expected e = expect(text, n);
-  const RealResult r = console_io::convert_real_text(text, n);
+  const RealResult r = numbers::convert_real_text(text, n);
   const std::string where = "text " + escaped(std::string(text, n)) + "\ngot " + show(r.value) +
                             " flags " + std::to_string(r.no_number) + std::to_string(r.overflow) +
                             std::to_string(r.underflow) + std::to_string(r.text_left) +
@@ -153,8 +153,8 @@ void check(const char* text, std::size_t n) {
   }
 
   // store_real32: 6102, then 6103, then the 32-bit range, then the rounding.
-  using console_io::Real32Status;
-  const console_io::Real32Result s = console_io::store_real32(text, n);
+  using numbers::Real32Status;
+  const numbers::Real32Result s = numbers::store_real32(text, n);
   const double bound = std::bit_cast<double>(std::uint64_t{0x47EFFFFFE0000001});
   Real32Status want = Real32Status::ok;
   if (r.overflow) {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "console_io/real_editing.h"
+#include "numbers/real_editing.h"
 #include "fuzz/fuzz_check.h"
 #include "tests/support/real_editing_reference.h"
 
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 4) return 0;
   std::uint32_t bits;
   std::memcpy(&bits, data, 4);
-  const laplace::console_io::EditedReal edited = laplace::console_io::edit_real(bits);
+  const laplace::numbers::EditedReal edited = laplace::numbers::edit_real(bits);
   FUZZ_CHECK(edited.length >= 8 && edited.length <= 15, std::to_string(bits));
   const std::string got(edited.chars.data(), static_cast<std::size_t>(edited.length));
   const std::string want = laplace::testing::reference::edited_real(bits);

@@ -11,9 +11,9 @@
 #include <limits>
 #include <random>
 
-#include "console_io/exact_arithmetic.h"
+#include "numbers/exact_arithmetic.h"
 
-namespace laplace::console_io {
+namespace laplace::numbers {
 namespace {
 
 // (m + sticky / 2) x 2^(exponent - 63) as the processor rounds it. A value
@@ -143,4 +143,4 @@ TEST(BigUnsigned, CarriesBorrowsAndBitsAcrossWords) {
 }
 
 }  // namespace
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

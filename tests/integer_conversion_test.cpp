@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "console_io/integer_conversion.h"
+#include "numbers/integer_conversion.h"
 
-namespace laplace::console_io {
+namespace laplace::numbers {
 namespace {
 
 using S = IntegerStatus;
@@ -296,4 +296,4 @@ TEST(IntegerConversion, RoundTripsDecimalAndRadix) {
 }
 
 }  // namespace
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

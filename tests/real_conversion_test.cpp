@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "console_io/real_conversion.h"
+#include "numbers/real_conversion.h"
 
-namespace laplace::console_io {
+namespace laplace::numbers {
 namespace {
 
 using S = Real32Status;
@@ -439,4 +439,4 @@ TEST(RealConversion, IndependentOfTheRoundingMode) {
 }
 
 }  // namespace
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

@@ -27,8 +27,8 @@
 #include <string>
 #include <string_view>
 
-#include "console_io/real_conversion.h"
-#include "console_io/uint128.h"
+#include "numbers/real_conversion.h"
+#include "numbers/uint128.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LAPLACE_UNDER_SANITIZER 1
@@ -38,7 +38,7 @@
 #endif
 #endif
 
-namespace laplace::console_io {
+namespace laplace::numbers {
 namespace {
 
 using u128 = Uint128;  // the compiler's own where it has one
@@ -534,4 +534,4 @@ TEST(RealCrossCheck, DecimalTextCorpus) {
 }
 
 }  // namespace
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "console_io/real_editing.h"
+#include "numbers/real_editing.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LAPLACE_SANITIZED 1
@@ -28,7 +28,7 @@
 #endif
 #endif
 
-namespace laplace::console_io {
+namespace laplace::numbers {
 namespace {
 
 #ifdef LAPLACE_SANITIZED
@@ -247,4 +247,4 @@ TEST(RealEditingCrossCheck, ReferenceIsExact) {
 }
 
 }  // namespace
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

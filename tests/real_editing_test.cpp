@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "console_io/real_editing.h"
+#include "numbers/real_editing.h"
 #include "tests/support/real_editing_reference.h"
 
-namespace laplace::console_io {
+namespace laplace::numbers {
 namespace {
 
 namespace reference = testing::reference;
@@ -534,4 +534,4 @@ TEST(RealEditing, Lengths) {
 }
 
 }  // namespace
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

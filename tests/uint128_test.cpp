@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console_io/uint128.h"
+#include "numbers/uint128.h"
 
-namespace laplace::console_io {
+namespace laplace::numbers {
 namespace {
 
 __extension__ typedef unsigned __int128 Native;
@@ -93,4 +93,4 @@ TEST(PortableUint128, MixedWithSmallIntegersAsTheBuiltInTypeIs) {
 }
 
 }  // namespace
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "console_io/real_editing.h"
+#include "numbers/real_editing.h"
 #include "view_core/steady_state.h"
 
 namespace laplace::view {
@@ -42,7 +42,7 @@ void append_csv_rows(std::string& out, int pass, std::int64_t layer, const Inter
   *end++ = ',';
   const std::string_view prefix(head, static_cast<std::size_t>(end - head));
   for (std::size_t k = 0; k < static_cast<std::size_t>(points) && k < values.size(); ++k) {
-    const console_io::EditedReal e = console_io::edit_real(values[k].bits());
+    const numbers::EditedReal e = numbers::edit_real(values[k].bits());
     out.append(prefix);
     out.append(places[k]);
     out.append(e.chars.data(), static_cast<std::size_t>(e.length));

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "console_io/real_conversion.h"
-#include "console_io/real_editing.h"
+#include "numbers/real_conversion.h"
+#include "numbers/real_editing.h"
 
 namespace laplace::view {
 namespace {
@@ -18,7 +18,7 @@ std::size_t field_width(FieldKind kind) {
 }
 
 bool edits_to(std::uint32_t bits, std::string_view text) {
-  const console_io::EditedReal e = console_io::edit_real(bits);
+  const numbers::EditedReal e = numbers::edit_real(bits);
   return std::string_view(e.chars.data(), static_cast<std::size_t>(e.length)) == text;
 }
 
@@ -58,7 +58,7 @@ std::optional<PrintedReal> read_printed_real(std::string_view text) {
   // rounding is the IEEE narrowing in the default rounding mode, which
   // laplace-view never changes; beyond it, or for a text that is not wholly a
   // number, the program refuses the text, and so does the editing check.
-  const console_io::RealResult r = console_io::convert_real_text(text.data(), text.size());
+  const numbers::RealResult r = numbers::convert_real_text(text.data(), text.size());
   if (r.no_number || r.overflow || r.text_left || !(std::fabs(r.value) <= std::numeric_limits<float>::max()))
     return std::nullopt;
   const auto bits = std::bit_cast<std::uint32_t>(static_cast<float>(r.value));

@@ -21,7 +21,7 @@ inline constexpr auto INTEGER_FIELD_WIDTH = static_cast<std::size_t>(console_io:
 inline constexpr auto REAL_FIELD_WIDTH = static_cast<std::size_t>(console_io::REAL_FIELD_WIDTH);
 
 // A real as printed, read back: the 32-bit value that the program's
-// conversion (console_io::store_real32) makes of the text, and the number
+// conversion (numbers::store_real32) makes of the text, and the number
 // the text stands for (the nearest 64-bit real; infinite or NaN for the
 // texts of values that are not finite).
 struct PrintedReal {
@@ -30,7 +30,7 @@ struct PrintedReal {
 };
 
 // The real that `text` shows, if the program's editing of a 32-bit real
-// (console_io::edit_real) gives exactly `text`: "12.500000" and
+// (numbers::edit_real) gives exactly `text`: "12.500000" and
 // "1.000000E-01", never "12.5" or "0.1".
 std::optional<PrintedReal> read_printed_real(std::string_view text);
 

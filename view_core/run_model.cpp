@@ -2,14 +2,14 @@
 
 #include <limits>
 
-#include "console_io/real_editing.h"
+#include "numbers/real_editing.h"
 #include "view_core/record_fields.h"
 
 namespace laplace::view {
 
 std::string Reading::text() const {
   if (!shown()) return {};
-  const console_io::EditedReal e = console_io::edit_real(bits_);
+  const numbers::EditedReal e = numbers::edit_real(bits_);
   return std::string(e.chars.data(), static_cast<std::size_t>(e.length));
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "console_io/real_editing.h"
+#include "numbers/real_editing.h"
 #include "solver/grid_setup.h"
 #include "solver/sweeps.h"
 #include "tests/support/fake_platform.h"
@@ -56,7 +56,7 @@ struct ProgramPass {
 };
 
 std::string printed(float value) {
-  const console_io::EditedReal e = console_io::edit_real(std::bit_cast<std::uint32_t>(value));
+  const numbers::EditedReal e = numbers::edit_real(std::bit_cast<std::uint32_t>(value));
   return std::string(e.chars.data(), static_cast<std::size_t>(e.length));
 }
 

@@ -2,7 +2,7 @@
 // writing numbers two digits at a time.
 #pragma once
 
-namespace laplace::console_io {
+namespace laplace::numbers {
 
 inline constexpr char DIGIT_PAIRS[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -10,4 +10,4 @@ inline constexpr char DIGIT_PAIRS[] =
     "8081828384858687888990919293949596979899";
 static_assert(sizeof DIGIT_PAIRS == 201);
 
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace laplace::console_io {
+namespace laplace::numbers {
 
 // 5^27 < 2^63 < 5^28.
 inline constexpr int MAX_POWER_OF_FIVE_64 = 27;
@@ -22,4 +22,4 @@ static_assert(POWERS_OF_FIVE[MAX_POWER_OF_FIVE_64] == 7'450'580'596'923'828'125u
 static_assert(POWERS_OF_FIVE[MAX_POWER_OF_FIVE_64] < std::uint64_t{1} << 63);
 static_assert(POWERS_OF_FIVE[MAX_POWER_OF_FIVE_64] > UINT64_MAX / 5u);  // 5^28 needs more than 64 bits
 
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

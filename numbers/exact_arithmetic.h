@@ -10,10 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console_io/powers_of_five.h"
-#include "console_io/uint128.h"
+#include "numbers/powers_of_five.h"
+#include "numbers/uint128.h"
 
-namespace laplace::console_io {
+namespace laplace::numbers {
 
 // The count of significant bits: k for 2^(k-1) <= x < 2^k, 0 for 0.
 constexpr int bit_length(std::uint64_t x) { return 64 - std::countl_zero(x); }
@@ -183,4 +183,4 @@ constexpr RoundedReal round_to_nearest_even(std::uint64_t m, int exponent, bool 
   return {bits, false, false};
 }
 
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

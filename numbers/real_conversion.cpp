@@ -1,15 +1,15 @@
-#include "console_io/real_conversion.h"
+#include "numbers/real_conversion.h"
 
 #include <bit>
 
-#include "console_io/decimal_text.h"
-#include "console_io/decimal_to_binary.h"
+#include "numbers/decimal_text.h"
+#include "numbers/decimal_to_binary.h"
 
 // A real text to the nearest 64-bit real (the text read by decimal_text, the
 // value rounded by decimal_to_binary), and that real on to a 32-bit variable,
 // in integer arithmetic throughout: the locale, errno and the processor's
 // rounding mode, precision and traps play no part.
-namespace laplace::console_io {
+namespace laplace::numbers {
 namespace {
 
 constexpr std::uint64_t SIGN_BIT = std::uint64_t{1} << 63;
@@ -56,4 +56,4 @@ Real32Result store_real32(const char* text, std::size_t length) {
   return {std::bit_cast<float>(sign | narrow_to_single(magnitude)), Real32Status::ok};
 }
 
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

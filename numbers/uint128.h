@@ -8,7 +8,7 @@
 #include <concepts>
 #include <cstdint>
 
-namespace laplace::console_io {
+namespace laplace::numbers {
 
 class PortableUint128 {
  public:
@@ -96,4 +96,4 @@ __extension__ typedef unsigned __int128 Uint128;
 using Uint128 = PortableUint128;
 #endif
 
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace laplace::console_io {
+namespace laplace::numbers {
 
 enum class IntegerStatus { ok, overflow, bad_character, second_radix_mark, bad_base };
 
@@ -17,4 +17,4 @@ struct IntegerResult {
 // Converts the `length` bytes at `text` (no byte beyond them is read).
 IntegerResult convert_integer_text(const char* text, std::size_t length);
 
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

@@ -1,11 +1,11 @@
-#include "console_io/real_editing.h"
+#include "numbers/real_editing.h"
 
 #include <bit>
 #include <cstddef>
 #include <cstring>
 
-#include "console_io/digit_pairs.h"
-#include "console_io/exact_arithmetic.h"
+#include "numbers/digit_pairs.h"
+#include "numbers/exact_arithmetic.h"
 
 // Exact integer arithmetic throughout: no floating-point operation, no
 // library formatting, no locale and no dependence on the rounding mode.
@@ -18,7 +18,7 @@
 // E0 or E0 + 1 and t = floor(|v| x 10^(18-E0)) lies in [10^17, 10^19), below
 // 2^64; when it is 10^18 or more, E = E0 + 1 and one division by 10 gives the
 // 18 digits, since floor(floor(x) / 10) = floor(x / 10).
-namespace laplace::console_io {
+namespace laplace::numbers {
 
 namespace {
 
@@ -269,4 +269,4 @@ EditedReal edit_real(std::uint32_t bits) {
   return edit_exact(bits);
 }
 
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

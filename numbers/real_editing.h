@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace laplace::console_io {
+namespace laplace::numbers {
 
 struct EditedReal {
   std::array<char, 15> chars;
@@ -15,4 +15,4 @@ struct EditedReal {
 // The characters of the 32-bit real with these bits.
 EditedReal edit_real(std::uint32_t bits);
 
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console_io/uint128.h"
+#include "numbers/uint128.h"
 
-namespace laplace::console_io {
+namespace laplace::numbers {
 
 
 inline constexpr int MAX_SIGNIFICANT_DIGITS = 24;  // digits after these take no part
@@ -26,4 +26,4 @@ struct DecimalText {
 // `text`, and no byte beyond them.
 DecimalText read_decimal_text(const char* text, std::size_t length);
 
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

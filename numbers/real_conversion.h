@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace laplace::console_io {
+namespace laplace::numbers {
 
 struct RealResult {
   double value;
@@ -27,4 +27,4 @@ struct Real32Result {
 // The value a 32-bit real variable receives for the text, or why it receives none.
 Real32Result store_real32(const char* text, std::size_t length);
 
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

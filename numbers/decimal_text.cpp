@@ -1,10 +1,10 @@
-#include "console_io/decimal_text.h"
+#include "numbers/decimal_text.h"
 
 // The form of a real text: blanks, an optional sign, a mantissa of digits
 // with at most one point and at least one digit, and an optional exponent
 // (E, e, D or d with an optional sign, or a bare sign, then digits). The
 // text is read once, left to right; no arithmetic beyond the digits' integer.
-namespace laplace::console_io {
+namespace laplace::numbers {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -76,4 +76,4 @@ DecimalText read_decimal_text(const char* text, std::size_t length) {
   return r;
 }
 
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

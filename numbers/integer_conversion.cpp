@@ -1,4 +1,4 @@
-#include "console_io/integer_conversion.h"
+#include "numbers/integer_conversion.h"
 
 #include <array>
 #include <cstring>
@@ -6,7 +6,7 @@
 // Integer text: an optional sign, decimal digits, and radix
 // notation base#digits. All arithmetic is unsigned and checked before it
 // could leave its range, so nothing overflows.
-namespace laplace::console_io {
+namespace laplace::numbers {
 namespace {
 
 constexpr char CTRL_Z = 26;
@@ -93,4 +93,4 @@ IntegerResult convert_integer_text(const char* text, std::size_t length) {
   return {as_signed(value, negative), IntegerStatus::ok};
 }
 
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers

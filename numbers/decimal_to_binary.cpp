@@ -1,7 +1,7 @@
-#include "console_io/decimal_to_binary.h"
+#include "numbers/decimal_to_binary.h"
 
-#include "console_io/decimal_text.h"
-#include "console_io/exact_arithmetic.h"
+#include "numbers/decimal_text.h"
+#include "numbers/exact_arithmetic.h"
 
 // D x 10^E = D x 5^E x 2^E, rounded to the nearest 64-bit real with integer
 // arithmetic only, so that neither the rounding mode, nor the precision, nor
@@ -12,7 +12,7 @@
 //     and a sticky flag, from the exact product D x 5^E for E >= 0, or from
 //     the quotient of D x 2^s by 5^-E and its remainder for E < 0.
 //  3. Rounding of m to 53 bits (fewer for a subnormal), ties to even.
-namespace laplace::console_io {
+namespace laplace::numbers {
 namespace {
 
 constexpr std::uint64_t INFINITY_BITS = 0x7FF0000000000000u;
@@ -131,4 +131,4 @@ RoundedReal decimal_to_binary(Uint128 d, int count, std::int64_t e) {
   return round_to_nearest_even(v.m, v.e2 + 63, v.sticky, BINARY64);
 }
 
-}  // namespace laplace::console_io
+}  // namespace laplace::numbers
