@@ -229,7 +229,7 @@ TEST(Explanation, DeepAndThinnedOutLayersThroughTheCInterface) {
   for (const std::size_t k : {all.size() - 1, std::size_t{15 * 2343 + 7}, std::size_t{15 * 998 + 3}, std::size_t{0},
                               std::size_t{15 * 1500}}) {
     const Record& r = all[k];
-    const char* text = laplace_view_reader_explain(reader, 1, r.layer, r.column, r.row);
+    const char* text = laplace_view_reader_explain(reader, 1, static_cast<int>(r.layer), r.column, r.row);
     ASSERT_NE(text, nullptr) << r.layer;
     const Json e = Json::parse(text);
     EXPECT_EQ(edited(e["value"].get<double>()), r.text) << "layer " << r.layer;
