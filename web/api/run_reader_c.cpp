@@ -102,11 +102,9 @@ const char* laplace_view_reader_explain(laplace_view_reader* reader, int pass, i
   if (pass < 1 || static_cast<std::size_t>(pass) > model.passes.size()) return nullptr;
   if (pass != reader->replayed_pass) reader->replay.reset();
   reader->replayed_pass = pass;
-  const auto j = laplace::view::explanation_json(model.passes[static_cast<std::size_t>(pass - 1)], layer, column, row,
-                                                 reader->replay);
-  if (j.is_null()) return nullptr;
-  reader->text = j.dump();
-  return reader->text.c_str();
+  reader->text = laplace::view::explanation(model.passes[static_cast<std::size_t>(pass - 1)], layer, column, row,
+                                            reader->replay);
+  return reader->text.empty() ? nullptr : reader->text.c_str();
 }
 
 const char* laplace_view_reader_explanations(laplace_view_reader* reader, int pass, int layer) {
