@@ -89,49 +89,14 @@ std::vector<Session> sessions() {
   return out;
 }
 
+// Every layer of every pass kept, so that the explanations hold every value
+// the sessions print.
 TEST(Explanation, EveryValueOfEveryScriptedSessionIsItsUpdatesResult) {
   long explained = 0;
   for (const Session& s : sessions()) {
     SCOPED_TRACE(s.name);
-    const RunModel model = read(s.transcript, s.answers);
+    const RunModel model = read(s.transcript, s.answers, 1'000'000);
     ASSERT_FALSE(model.error) << model.error->reason;
-    const std::vector<std::string> lines = lines_of(s.transcript);
-    for (const Pass& pass : model.passes) {
-      SCOPED_TRACE("pass " + std::to_string(pass.number));
-      std::optional<PassReplay> replay;
-      if (!pass_answers(pass.settings)) {
-        // A run that ends before its first layer record (a trap at the first
-        // point) leaves its pass without settings in the model.
-        EXPECT_TRUE(records(lines, pass.first_line, pass.last_line).empty());
-        EXPECT_EQ(explain(pass, 1, 3, 3, replay)["status"], "noAnswers");
-        continue;
-      }
-      // Layer 1 and the edges: the set-up's values, as its reports print them.
-      for (int j = 1; j <= GRID_ROWS; ++j)
-        for (int i = 1; i <= GRID_COLUMNS; ++i) {
-          const Json e = explain(pass, 1, i, j, replay);
-          ASSERT_FALSE(e.is_null()) << i << "," << j;
-          EXPECT_EQ(e["kind"], solver::shape::is_edge(i, j) ? "edge" : "start");
-          EXPECT_EQ(edited(e["value"].get<double>()), pass.start[static_cast<std::size_t>(grid_index(i, j))].text);
-        }
-      for (const Record& r : records(lines, pass.first_line, pass.last_line)) {
-        const Json e = explain(pass, r.layer, r.column, r.row, replay);
-        ASSERT_FALSE(e.is_null()) << r.layer << " " << r.column << "," << r.row;
-        ASSERT_EQ(e["kind"], "update");
-        ASSERT_EQ(e["status"], "known");
-        EXPECT_EQ(edited(e["value"].get<double>()), r.text) << "layer " << r.layer << " at " << r.column << "," << r.row;
-        EXPECT_EQ(e["printed"], r.text);
-        ++explained;
-      }
-    }
-  }
-  EXPECT_GT(explained, 15 * 3000);  // the sessions' layers, not a few
-}
-
-TEST(Explanation, TheDocumentOfEverySessionGivesEachKeptLayersValues) {
-  for (const Session& s : sessions()) {
-    SCOPED_TRACE(s.name);
-    const RunModel model = read(s.transcript, s.answers, 50);  // thinned: the layer before is not kept
     const Json doc = Json::parse(explanations_document(model));
     ASSERT_EQ(doc["format"], "laplace-explanations");
     ASSERT_EQ(doc["passes"].size(), model.passes.size());
@@ -139,16 +104,59 @@ TEST(Explanation, TheDocumentOfEverySessionGivesEachKeptLayersValues) {
     for (std::size_t p = 0; p < model.passes.size(); ++p) {
       const Pass& pass = model.passes[p];
       const Json& d = doc["passes"][p];
+      SCOPED_TRACE("pass " + std::to_string(pass.number));
+      std::optional<PassReplay> replay;
       if (!pass_answers(pass.settings)) {
+        // A run that ends before its first layer record (a trap at the first
+        // point) leaves its pass without settings in the model.
+        EXPECT_TRUE(records(lines, pass.first_line, pass.last_line).empty());
         EXPECT_EQ(d["status"], "noAnswers");
+        EXPECT_EQ(explain(pass, 1, 3, 3, replay)["status"], "noAnswers");
         continue;
       }
       ASSERT_EQ(d["status"], "known");
-      ASSERT_EQ(d["layers"].size(), pass.frames.size());
-      // The layer before each kept layer, from the records themselves.
+      // Layer 1 and the edges: the set-up's values, as its reports print them.
+      for (int j = 1; j <= GRID_ROWS; ++j)
+        for (int i = 1; i <= GRID_COLUMNS; ++i) {
+          const Json e = explain(pass, 1, i, j, replay);
+          ASSERT_FALSE(e.is_null()) << i << "," << j;
+          EXPECT_EQ(e["kind"], solver::shape::is_edge(i, j) ? "edge" : "start");
+          const std::string& report = pass.start[static_cast<std::size_t>(grid_index(i, j))].text;
+          EXPECT_EQ(edited(e["value"].get<double>()), report);
+          EXPECT_EQ(edited(d["start"][static_cast<std::size_t>(grid_index(i, j))].get<double>()), report);
+        }
+      // Each record against the steps of its layer (layer n is frame n - 1),
+      // and the layer before as the records print it.
       std::map<std::pair<std::int64_t, int>, std::string> printed;
-      for (const Record& r : records(lines, pass.first_line, pass.last_line))
+      for (const Record& r : records(lines, pass.first_line, pass.last_line)) {
         printed[{r.layer, r.column + 7 * r.row}] = r.text;
+        const Json& l = d["layers"][static_cast<std::size_t>(r.layer - 1)];
+        ASSERT_EQ(l["layer"], r.layer);
+        const auto k = static_cast<std::size_t>((r.column - 2) + 5 * (r.row - 2));
+        EXPECT_EQ(edited(l["steps"][k][8].get<double>()), r.text) << "layer " << r.layer << " at " << r.column << "," << r.row;
+        const std::string before = r.layer == 2 ? pass.start[static_cast<std::size_t>(grid_index(r.column, r.row))].text
+                                                : printed.at({r.layer - 1, r.column + 7 * r.row});
+        EXPECT_EQ(edited(l["previous"][k].get<double>()), before) << "layer " << r.layer;
+        ++explained;
+      }
+    }
+  }
+  EXPECT_GT(explained, 15 * 3000);  // the sessions' layers, not a few
+}
+
+// On demand, a point of any layer, kept or not: the neighbours and steps of
+// the document, and the value as the record printed it.
+TEST(Explanation, EachPointOnDemandAsTheDocumentHasIt) {
+  for (const Session& s : sessions()) {
+    SCOPED_TRACE(s.name);
+    const RunModel model = read(s.transcript, s.answers, 50);  // thinned: the layer before is not kept
+    const Json doc = Json::parse(explanations_document(model));
+    for (std::size_t p = 0; p < model.passes.size(); ++p) {
+      const Pass& pass = model.passes[p];
+      const Json& d = doc["passes"][p];
+      ASSERT_EQ(d["layers"].size(), pass.frames.size());
+      if (d["status"] != "known") continue;
+      std::optional<PassReplay> replay;
       for (std::size_t f = 0; f < pass.frames.size(); ++f) {
         const Frame& frame = pass.frames[f];
         const Json& l = d["layers"][f];
@@ -158,15 +166,25 @@ TEST(Explanation, TheDocumentOfEverySessionGivesEachKeptLayersValues) {
         }
         ASSERT_EQ(l["layer"], frame.layer);
         for (std::size_t k = 0; k < INTERIOR_ORDER.size(); ++k) {
-          const Point q = INTERIOR_ORDER[k];
-          const std::string before = frame.layer == 2 ? pass.start[static_cast<std::size_t>(grid_index(q.column, q.row))].text
-                                                      : printed.at({frame.layer - 1, q.column + 7 * q.row});
-          EXPECT_EQ(edited(l["previous"][k].get<double>()), before) << frame.layer;
-          if (k < static_cast<std::size_t>(frame.points)) {
-            EXPECT_EQ(edited(l["steps"][k][8].get<double>()), frame.interior[k].text) << frame.layer;
-          } else {
+          const Json e = explain(pass, frame.layer, INTERIOR_ORDER[k].column, INTERIOR_ORDER[k].row, replay);
+          if (k >= static_cast<std::size_t>(frame.points)) {
             EXPECT_TRUE(l["steps"][k].is_null());
+            EXPECT_TRUE(e.is_null());
+            continue;
           }
+          const Json& steps = e["steps"];
+          EXPECT_EQ(Json::array({steps["sx"], steps["quotientX"], steps["termX"], steps["sy"], steps["termY"],
+                                 steps["termYStored"], steps["r"], steps["product"], steps["value"]}),
+                    l["steps"][k])
+              << frame.layer;
+          for (const Json& n : e["neighbours"]) {
+            const int c = n["column"], r = n["row"];
+            const Json& held = n["from"] == "edge" ? d["start"][static_cast<std::size_t>(grid_index(c, r))]
+                                                   : l["previous"][static_cast<std::size_t>((c - 2) + 5 * (r - 2))];
+            EXPECT_EQ(n["value"], held) << frame.layer << " " << c << "," << r;
+          }
+          EXPECT_EQ(e["printed"], frame.interior[k].text);
+          EXPECT_EQ(edited(e["value"].get<double>()), frame.interior[k].text);
         }
       }
     }

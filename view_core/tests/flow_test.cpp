@@ -40,7 +40,8 @@ const Velocity& at(const Velocities& v, int i, int j) {
 TEST(Flow, LinearPotentialHasItsGradientEverywhereButTheCorners) {
   // phi = 3 X + 5 Y in lengths, X = x |dx|, Y = y |dy|: u = 3, v = 5 by every
   // difference, central or one-sided; a negative spacing is its magnitude.
-  for (const auto& [dx, dy] : {std::pair{1.0, 1.0}, std::pair{0.5, 2.0}, std::pair{-0.25, 4.0}, std::pair{2.0, -0.5}}) {
+  for (const auto& spacing : {std::pair{1.0, 1.0}, std::pair{0.5, 2.0}, std::pair{-0.25, 4.0}, std::pair{2.0, -0.5}}) {
+    const double dx = spacing.first, dy = spacing.second;
     SCOPED_TRACE(std::to_string(dx) + " " + std::to_string(dy));
     const Layer layer = field([&](double x, double y) { return 3 * x * std::fabs(dx) + 5 * y * std::fabs(dy); });
     const Velocities v = velocities(layer, spacings(dx, dy));
