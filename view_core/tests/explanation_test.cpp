@@ -23,6 +23,7 @@ namespace laplace::view {
 namespace {
 
 using Json = nlohmann::json;
+using testing::lines_of;
 
 std::string edited(double value) {
   const console_io::EditedReal e = console_io::edit_real(std::bit_cast<std::uint32_t>(static_cast<float>(value)));
@@ -41,16 +42,6 @@ RunModel read(const std::string& transcript, const std::string& answers, std::si
   reader.feed(transcript);
   reader.end();
   return reader.model();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
 }
 
 // A layer record: layer, column, row, the value as printed.

@@ -17,16 +17,6 @@
 namespace laplace::view::testing {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
-}
-
 std::string last_field(const std::string& line, char separator) {
   std::string field = line.substr(line.find_last_of(separator) + 1);
   return field;
