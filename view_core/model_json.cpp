@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "view_core/exports.h"
+#include "view_core/flow.h"
 #include "view_core/flow_json.h"
 #include "view_core/steady_state.h"
 #include "view_core/thinning.h"
@@ -152,7 +153,8 @@ Json pass_json(const Pass& p) {
   frames["values"] = values;
   frames["changes"] = changes;
   frames["distances"] = distances;
-  frames["velocities"] = flow;
+  // Without a velocity to give (no spacings, or a zero one), none at all.
+  frames["velocities"] = flow_spacings(p.settings).status == FlowStatus::known ? flow : Json(nullptr);
 
   Json plot_layers = Json::array(), plot_changes = Json::array(), plot_distances = Json::array();
   for (const PlotPoint& q : p.plot) {

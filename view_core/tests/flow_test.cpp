@@ -236,7 +236,7 @@ TEST(Flow, JsonGivesEachFramesVelocities) {
   const auto k = nlohmann::json::parse(model_json(plain.model(), "laplace-view"));
   EXPECT_EQ(k["passes"][0]["flow"]["status"], "noSpacings");
   EXPECT_TRUE(k["passes"][0]["flow"]["dx"].is_null());
-  for (const auto& v : k["passes"][0]["frames"]["velocities"][2]) EXPECT_TRUE(v.is_null());
+  EXPECT_TRUE(k["passes"][0]["frames"]["velocities"].is_null());
 }
 
 }  // namespace
