@@ -188,7 +188,9 @@ std::vector<std::string> flow_svg(std::string& out, const Shown& s, const SvgCho
     }
   }
   if (choice.arrows) {
-    if (spacings.status == FlowStatus::no_spacings) {
+    if (s.pass == nullptr) {
+      notes.push_back("No arrows: the transcript has no pass of the sweeps, whose spacings they need.");
+    } else if (spacings.status == FlowStatus::no_spacings) {
       notes.push_back("No arrows: dx and dy are not known (a transcript without its answers; give them with --answers).");
     } else if (spacings.status == FlowStatus::zero_spacing) {
       notes.push_back("No arrows: dx or dy is zero.");
