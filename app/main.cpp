@@ -1,5 +1,6 @@
 // laplace: the velocity potential of Laplace's equation on a 7 x 5 grid.
 #include "app/program.h"
+#include "platform/system_platform.h"
 
 namespace {
 

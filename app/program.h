@@ -1,6 +1,7 @@
-// The program as one object: every piece of its state, and the one entry that
-// starts it. The process entry, the in-process tests and the fuzzers all run
-// the program through run_program, each on a platform of its own.
+// The program as one object: every piece of its state, its start-up and the
+// one entry that runs it. The process entry, laplace-view's answer reader,
+// the in-process tests, the fuzzers and the benchmarks all start the program
+// through start_up, each on a platform of its own.
 #pragma once
 
 #include "console_io/console_io.h"
@@ -18,9 +19,13 @@ struct Program {
   solver::SolverState solver;
 };
 
-// Binds `platform`, sets up the floating-point environment and the console,
-// registers the console's exit action, then runs the dialogue once and ends
-// through exit_program with its status; never returns.
+// Binds `platform`, opens the console, enables the floating-point traps and
+// registers the console's exit action: the program ready for its dialogue,
+// or for single statements.
+void start_up(Program& program, platform::Platform& platform);
+
+// start_up, then the dialogue once, then the end through exit_program with
+// its status; never returns.
 [[noreturn]] void run_program(Program& program, platform::Platform& platform);
 
 }  // namespace laplace::app

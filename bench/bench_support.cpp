@@ -1,9 +1,13 @@
 #include "bench/bench_support.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdlib>
+#include <memory>
+
+#include "solver/dialogue_shape.h"
+#include "solver/grid_setup.h"
+#include "solver/sweeps.h"
 
 namespace laplace::bench {
 
@@ -35,48 +39,31 @@ std::vector<std::uint32_t> random_bits(std::size_t count) {
 }
 
 std::vector<std::uint32_t> grid_values() {
-  // The five-point update, each step one double operation and a rounding to
-  // a 32-bit real where a variable is stored.
-  constexpr int COLUMNS = 7;
-  constexpr int ROWS = 5;
-  constexpr int LAYERS = 1000;
-  const auto at = [](std::array<float, COLUMNS * ROWS>& g, int i, int j) -> float& {
-    return g[static_cast<std::size_t>((i - 1) + COLUMNS * (j - 1))];
-  };
-  std::array<float, COLUMNS * ROWS> previous{};
-  for (int i = 1; i <= COLUMNS; ++i) at(previous, i, ROWS) = 100.0f;
-  for (int j = 2; j < ROWS; ++j) {
-    for (int i = 2; i < COLUMNS; ++i) at(previous, i, j) = 25.0f;
-  }
-  std::array<float, COLUMNS * ROWS> next = previous;
-
+  // The program's own set-up and sweep arithmetic, without the printing.
+  const auto s = std::make_unique<solver::SolverState>();
+  s->dx = 0.1f;
+  s->dy = 0.3f;
+  s->upper = 100;
+  solver::set_up_layer_one(*s);
   std::vector<std::uint32_t> values;
-  values.reserve(20 + 15 * LAYERS);
-  for (int j = 1; j <= ROWS; ++j) {
-    for (int i = 1; i <= COLUMNS; ++i) {
-      if (i == 1 || i == COLUMNS || j == 1 || j == ROWS) {
-        values.push_back(std::bit_cast<std::uint32_t>(at(previous, i, j)));
+  values.reserve(std::size_t{solver::shape::EDGE_POINTS} + std::size_t{solver::shape::INTERIOR_POINTS} * 1000);
+  for (const bool edges : {true, false}) {
+    for (int j = 1; j <= solver::GRID_ROWS; ++j) {
+      for (int i = 1; i <= solver::GRID_COLUMNS; ++i) {
+        if (solver::shape::is_edge(i, j) == edges) values.push_back(std::bit_cast<std::uint32_t>(s->grid.at(i, j, 1)));
       }
     }
   }
-  for (int k = 0; k < 15; ++k) values.push_back(std::bit_cast<std::uint32_t>(25.0f));
-
-  const double dx = static_cast<double>(0.1f);
-  const double dy = static_cast<double>(0.3f);
-  const double d = dy * dy * 2.0 + dx * dx * 2.0;
-  const auto coefficient = static_cast<float>((dy * dy) * (dx * dx) / d);
-  for (int n = 2; n <= LAYERS; ++n) {
-    for (int j = 2; j < ROWS; ++j) {
-      for (int i = 2; i < COLUMNS; ++i) {
-        const double sx = static_cast<double>(at(previous, i + 1, j)) + at(previous, i - 1, j);
-        const auto term_x = static_cast<float>(sx / (dx * dx));
-        const double sy = static_cast<double>(at(previous, i, j + 1)) + at(previous, i, j - 1);
-        const double r = sy / (dy * dy) + static_cast<double>(term_x);
-        at(next, i, j) = static_cast<float>(r * static_cast<double>(coefficient));
-        values.push_back(std::bit_cast<std::uint32_t>(at(next, i, j)));
+  const float coefficient = solver::coefficient_steps(s->dx, s->dy).coefficient;
+  for (int n = 2; n <= solver::MAX_LAYERS; ++n) {
+    solver::begin_layer(*s, n);
+    for (int j = 2; j < solver::GRID_ROWS; ++j) {
+      for (int i = 2; i < solver::GRID_COLUMNS; ++i) {
+        const float v = solver::point_steps(solver::neighbours_of(s->grid, i, j, n - 1), s->dx, s->dy, coefficient).value;
+        s->grid.at(i, j, n) = v;
+        values.push_back(std::bit_cast<std::uint32_t>(v));
       }
     }
-    previous = next;
   }
   return values;
 }

@@ -8,29 +8,26 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "app/program.h"
 #include "bench/bench_support.h"
 #include "console_io/console_io.h"
 #include "console_io/output_statement.h"
-#include "runtime/float_environment.h"
-#include "runtime/run_time.h"
 
 namespace {
 
 namespace cio = laplace::console_io;
 using laplace::bench::NullPlatform;
 
-// The program's own set-up of the I/O layer: output to a file or a pipe (a
-// separate output connection), traps enabled.
+// The program as its start-up leaves it, with output to a file or a pipe (a
+// separate output connection).
 struct Console {
   NullPlatform platform;
-  laplace::runtime::RunTime run_time{.platform = &platform};
-  cio::ConsoleIo io;
-  Console() {
-    cio::open_console(io, run_time);
-    laplace::runtime::set_float_environment(run_time);
-  }
+  std::unique_ptr<laplace::app::Program> program = std::make_unique<laplace::app::Program>();
+  cio::ConsoleIo& io = program->io;
+  Console() { laplace::app::start_up(*program, platform); }
 };
 
 void report_writes(benchmark::State& state, const NullPlatform& p) {

@@ -21,8 +21,12 @@ runtime::ExitAction console_exit_action(ConsoleIo& io) {
   return {[](void* subject) { finish_console_io(*static_cast<ConsoleIo*>(subject)); }, &io};
 }
 
-void raise_statement_error(ConsoleIo& io, std::int32_t message_index) {
-  runtime::raise_run_time_error(*io.run_time, message_index, io.statement_context, UNIT_NAME);
+void raise_statement_error(ConsoleIo& io, runtime::ErrorMessage error) {
+  runtime::raise_run_time_error(*io.run_time, error, io.statement_context, UNIT_NAME);
+}
+
+std::size_t format_statement_error(const ConsoleIo& io, runtime::ErrorMessage error, std::span<char> buffer) {
+  return runtime::format_run_time_error(buffer, error, io.statement_context, UNIT_NAME);
 }
 
 }  // namespace laplace::console_io

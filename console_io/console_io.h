@@ -2,7 +2,9 @@
 // out and the scanner, with the layer's set-up and exit action.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "console_io/console_unit.h"
 #include "console_io/input_record.h"
@@ -41,7 +43,11 @@ void finish_console_io(ConsoleIo& io);
 // finish_console_io as an entry of the run-time's exit actions.
 runtime::ExitAction console_exit_action(ConsoleIo& io);
 
-// Raises the run-time error `message_index` for the running statement.
-[[noreturn]] void raise_statement_error(ConsoleIo& io, std::int32_t message_index);
+// Raises the run-time error `error` for the running statement.
+[[noreturn]] void raise_statement_error(ConsoleIo& io, runtime::ErrorMessage error);
+
+// The report raise_statement_error would write, laid out into `buffer` as
+// far as it holds it; returns the report's whole length.
+std::size_t format_statement_error(const ConsoleIo& io, runtime::ErrorMessage error, std::span<char> buffer);
 
 }  // namespace laplace::console_io

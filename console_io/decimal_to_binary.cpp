@@ -1,5 +1,6 @@
 #include "console_io/decimal_to_binary.h"
 
+#include "console_io/decimal_text.h"
 #include "console_io/exact_arithmetic.h"
 
 // D x 10^E = D x 5^E x 2^E, rounded to the nearest 64-bit real with integer
@@ -11,20 +12,31 @@
 //     and a sticky flag, from the exact product D x 5^E for E >= 0, or from
 //     the quotient of D x 2^s by 5^-E and its remainder for E < 0.
 //  3. Rounding of m to 53 bits (fewer for a subnormal), ties to even.
-// The multi-word values stay below 2^870, 14 words: D x 5^e for e <= 308 is
-// below 2^80 x 2^716; in scale_down, 5^k for k <= 347 is below 2^806, and
-// both X = D x 2^s and q x 5^k have at most 806 - 64 + 128 bits.
 namespace laplace::console_io {
 namespace {
 
 constexpr std::uint64_t INFINITY_BITS = 0x7FF0000000000000u;
 
 // D x 5^k.
-BigUnsigned times_power_of_five(Uint128 d, int k) {
+constexpr BigUnsigned times_power_of_five(Uint128 d, int k) {
   BigUnsigned n(d, 0);
   n.multiply_by_power_of_five(k);
   return n;
 }
+
+// The multi-word values fit BigUnsigned, proved here: D < 10^24 < 2^80
+// (D_BITS); step 1 leaves -347 <= E <= 308. scale_up forms D x 5^e, e <= 308;
+// scale_down forms 5^k, k <= 347, of P_BITS bits, X = D x 2^s of
+// P_BITS - 64 + 127 bits, and q x 5^k with q < 2^64.
+constexpr int MAX_SCALE_UP = 308;
+constexpr int MAX_SCALE_DOWN = 347;
+constexpr int D_BITS = 80;
+static_assert(MAX_SIGNIFICANT_DIGITS == 24 &&
+              compare(times_power_of_five(Uint128{1} << 24, 24), BigUnsigned(1, D_BITS)) < 0);
+constexpr int P_BITS = times_power_of_five(1, MAX_SCALE_DOWN).bits();
+static_assert(D_BITS + times_power_of_five(1, MAX_SCALE_UP).bits() <= 64 * BigUnsigned::CAPACITY);
+static_assert(P_BITS + 64 <= 64 * BigUnsigned::CAPACITY && P_BITS - 64 + 127 <= 64 * BigUnsigned::CAPACITY);
+static_assert(P_BITS + 64 > 64 * (BigUnsigned::CAPACITY - 1), "no word to spare");
 
 // The value (m + f) x 2^e2, m with its top bit set and sticky = (f > 0);
 // either 0 <= f < 1, or, where a quotient of 63 bits was shifted left one
@@ -44,7 +56,7 @@ Significand normalise(Uint128 x, int e2, bool sticky) {
   return {static_cast<std::uint64_t>(x >> drop), e2 + drop, sticky || dropped != 0};
 }
 
-// D x 10^e for 0 <= e <= 308: the exact product D x 5^e, times 2^e.
+// D x 10^e for 0 <= e <= MAX_SCALE_UP: the exact product D x 5^e, times 2^e.
 Significand scale_up(Uint128 d, int e) {
   const int nd = bit_length(d);
   if (e <= MAX_POWER_OF_FIVE_64) {
@@ -60,7 +72,7 @@ Significand scale_up(Uint128 d, int e) {
   return {m, e + bits - 64, sticky};
 }
 
-// D x 10^-k for 1 <= k <= 347: D x 2^s / 5^k, times 2^(-s-k).
+// D x 10^-k for 1 <= k <= MAX_SCALE_DOWN: D x 2^s / 5^k, times 2^(-s-k).
 Significand scale_down(Uint128 d, int k) {
   const int nd = bit_length(d);  // at most 80, as D < 10^24 < 2^80
   if (k <= MAX_POWER_OF_FIVE_64) {

@@ -23,30 +23,34 @@ constexpr int bit_length(Uint128 x) {
 }
 
 // An unsigned integer of up to CAPACITY 64-bit words, least significant
-// first; the words from size() up are zero. No operation checks for room:
-// each caller bounds its values, and gives the proof where it does.
+// first; the words above the top one in use are zero. No operation checks
+// for room: each caller bounds its values and proves at compile time that
+// they fit (decimal_to_binary.cpp, whose values are the largest, and
+// real_editing.cpp).
 class BigUnsigned {
  public:
-  static constexpr int CAPACITY = 16;
+  static constexpr int CAPACITY = 14;
 
   constexpr BigUnsigned() = default;
 
-  // x x 2^shift, for 0 <= shift < 64 x (CAPACITY - 2).
+  // x x 2^shift, shift >= 0, where the value fits; only its words that are
+  // not zero are written.
   constexpr BigUnsigned(Uint128 x, int shift) {
     const int w = shift / 64;
     const int b = shift % 64;
     const auto low = static_cast<std::uint64_t>(x);
     const auto high = static_cast<std::uint64_t>(x >> 64);
-    at(w) = low << b;
-    at(w + 1) = b == 0 ? high : (high << b) | (low >> (64 - b));
-    at(w + 2) = b == 0 ? 0 : high >> (64 - b);
-    size_ = w + 3;
-    trim();
+    const std::array<std::uint64_t, 3> parts = {low << b, b == 0 ? high : (high << b) | (low >> (64 - b)),
+                                                b == 0 ? 0 : high >> (64 - b)};
+    for (int k = 0; k < 3; ++k) {
+      if (parts[static_cast<std::size_t>(k)] == 0) continue;
+      at(w + k) = parts[static_cast<std::size_t>(k)];
+      size_ = w + k + 1;
+    }
   }
 
   // The word of weight 2^(64 k), 0 <= k < CAPACITY.
   constexpr std::uint64_t word(int k) const { return words_[static_cast<std::size_t>(k)]; }
-  constexpr int size() const { return size_; }
   constexpr int bits() const { return size_ == 0 ? 0 : 64 * (size_ - 1) + bit_length(word(size_ - 1)); }
 
   // *this x factor, where the product fits.

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "console_io/console_io.h"
-#include "runtime/error_numbers.h"
+#include "runtime/error_messages.h"
 
 namespace laplace::console_io {
 namespace {
@@ -13,26 +13,28 @@ namespace {
 constexpr char LF = '\n';
 constexpr char CTRL_Z = 26;
 
-// One read of standard input into `buffer`; its count, 0 at the end.
-std::int32_t read_once(ConsoleIo& io, char* buffer) {
+// One read of standard input into `buffer`; its count into `n`, 0 at the end.
+InputResult read_once(ConsoleIo& io, char* buffer, std::int32_t& n) {
   const platform::ReadResult r =
       io.platform().read(platform::STANDARD_INPUT, buffer, RECORD_BUFFER_SIZE);
-  if (r.failed) raise_statement_error(io, runtime::message::READ_FAILED);
-  return static_cast<std::int32_t>(r.count);
+  if (r.failed) return refusal(runtime::message::READ_FAILED);
+  n = static_cast<std::int32_t>(r.count);
+  return ANSWER_READ;
 }
 
-// The next record of redirected input into the unit's buffer; its count, 0 at
-// the end of the input. Reads only while the line at hand is incomplete, so a
-// writer that waits for the next prompt is never waited for.
-std::int32_t take_stream_record(ConsoleIo& io) {
+// The next record of redirected input into the unit's buffer; its count into
+// `n`, 0 at the end of the input. Reads only while the line at hand is
+// incomplete, so a writer that waits for the next prompt is never waited for.
+InputResult take_stream_record(ConsoleIo& io, std::int32_t& n) {
   InputStream& s = io.stream;
   char* record = io.input_connection().buffer.data();
-  std::int32_t n = 0;
+  n = 0;
   while (n < RECORD_BUFFER_SIZE) {
     if (s.start == s.end) {
       if (s.ended) break;
       s.start = 0;
-      s.end = read_once(io, s.bytes.data());
+      s.end = 0;
+      if (const InputResult r = read_once(io, s.bytes.data(), s.end); r.refused) return r;
       if (s.end == 0) {
         s.ended = true;
         break;
@@ -55,7 +57,7 @@ std::int32_t take_stream_record(ConsoleIo& io) {
     n = 1;
   }
   s.mid_line = n == RECORD_BUFFER_SIZE && record[n - 1] != LF;
-  return n;
+  return ANSWER_READ;
 }
 
 // Reads and drops the rest of a typed line that did not fit its record, up
@@ -72,15 +74,17 @@ void discard_rest_of_typed_line(ConsoleIo& io) {
   }
 }
 
-// Reads the next record and delivers its first byte.
-char read_input_record(ConsoleIo& io) {
+// Reads the next record and delivers its first byte into `first`.
+InputResult read_input_record(ConsoleIo& io, char& first) {
   ConsoleUnit& unit = io.input_connection();
-  const std::int32_t n = io.input_is_character_device ? read_once(io, unit.buffer.data())
-                                                      : take_stream_record(io);
+  std::int32_t n = 0;
+  const InputResult r =
+      io.input_is_character_device ? read_once(io, unit.buffer.data(), n) : take_stream_record(io, n);
+  if (r.refused) return r;
   unit.position = 0;
   unit.end = n;
   // The first end of the input ends the program: nothing needs to remember it.
-  if (n == 0) raise_statement_error(io, runtime::message::END_OF_INPUT);
+  if (n == 0) return refusal(runtime::message::END_OF_INPUT);
   auto byte = [&unit](std::int32_t k) { return unit.buffer[static_cast<std::size_t>(k)]; };
   // A last line without its line end ends as if it had one.
   if (n < RECORD_BUFFER_SIZE && byte(n - 1) != LF) {
@@ -91,33 +95,40 @@ char read_input_record(ConsoleIo& io) {
   // a redirected line simply goes on in the next record.
   if (n == RECORD_BUFFER_SIZE && byte(n - 1) != LF && io.input_is_character_device) {
     discard_rest_of_typed_line(io);
-    raise_statement_error(io, runtime::message::LINE_TOO_LONG);
+    return refusal(runtime::message::LINE_TOO_LONG);
   }
   // Ctrl-Z last on a line, before its CR LF, ends the input.
-  if (n >= 3 && byte(n - 3) == CTRL_Z) raise_statement_error(io, runtime::message::END_OF_INPUT);
-  return unit.take();
+  if (n >= 3 && byte(n - 3) == CTRL_Z) return refusal(runtime::message::END_OF_INPUT);
+  first = unit.take();
+  return ANSWER_READ;
 }
 
 }  // namespace
 
-char next_input_char(ConsoleIo& io) {
+InputResult next_input_char(ConsoleIo& io, char& c) {
   ConsoleUnit& unit = io.input_connection();
-  if (unit.record_used_up()) return read_input_record(io);
-  return unit.take();
+  if (unit.record_used_up()) return read_input_record(io, c);
+  c = unit.take();
+  return ANSWER_READ;
 }
 
-void skip_to_next_record(ConsoleIo& io) {
+InputResult skip_to_next_record(ConsoleIo& io) {
   ConsoleUnit& unit = io.input_connection();
   if (io.input_is_character_device) {
     // Reached with an empty record only at the end of a statement whose last
     // value was a null value ended by the line end: one more line is awaited.
-    if (unit.position == 0 && unit.end == 0) (void)read_input_record(io);
+    if (unit.position == 0 && unit.end == 0) {
+      char dropped = 0;
+      if (const InputResult r = read_input_record(io, dropped); r.refused) return r;
+    }
     unit.drop_record();
   } else {
-    while (next_input_char(io) != LF) {
+    for (char c = 0; c != LF;) {
+      if (const InputResult r = next_input_char(io, c); r.refused) return r;
     }
   }
   unit.line_open = false;
+  return ANSWER_READ;
 }
 
 }  // namespace laplace::console_io

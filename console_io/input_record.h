@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "console_io/console_unit.h"
+#include "console_io/input_result.h"
 
 namespace laplace::console_io {
 
@@ -22,11 +23,12 @@ struct InputStream {
   bool mid_line = false;   // the last record was a full 132 bytes without its LF
 };
 
-// The next byte of the input, reading a record when the current one is used up.
-char next_input_char(ConsoleIo& io);
+// The next byte of the input into `c`, reading a record when the current one
+// is used up; refused at the end of the input or when a read fails.
+InputResult next_input_char(ConsoleIo& io, char& c);
 
 // Done with the current record: drops what a typed line still holds, or takes
 // the bytes of redirected input up to and including the next LF.
-void skip_to_next_record(ConsoleIo& io);
+InputResult skip_to_next_record(ConsoleIo& io);
 
 }  // namespace laplace::console_io

@@ -2,16 +2,15 @@
 
 #include "console_io/console_io.h"
 #include "console_io/input_record.h"
-#include "runtime/error_reports.h"
 
 namespace laplace::console_io {
 namespace {
 
-void get(ConsoleIo& io, const Receiver& receiver) {
+InputResult get(ConsoleIo& io, const Receiver& receiver) {
   // After a slash the remaining variables keep their values, unless a repeat
   // count is still supplying one.
-  if (io.scan.last_separator == '/' && io.scan.repeat_remaining == 0) return;
-  scan_value(io, receiver);
+  if (io.scan.last_separator == '/' && io.scan.repeat_remaining == 0) return ANSWER_READ;
+  return scan_value(io, receiver);
 }
 
 }  // namespace
@@ -30,18 +29,19 @@ void begin_input(ConsoleIo& io) {
   io.scan.ended_by_record_end = false;
 }
 
-void get_integer(ConsoleIo& io, std::int32_t& variable) {
-  get(io, {ReceiverKind::integer32, &variable, 4});
+InputResult get_integer(ConsoleIo& io, std::int32_t& variable) {
+  return get(io, {ReceiverKind::integer32, &variable, 4});
 }
 
-void get_real(ConsoleIo& io, float& variable) { get(io, {ReceiverKind::real32, &variable, 4}); }
+InputResult get_real(ConsoleIo& io, float& variable) { return get(io, {ReceiverKind::real32, &variable, 4}); }
 
-void get_text(ConsoleIo& io, char* variable, std::int32_t length) {
-  get(io, {ReceiverKind::text, variable, length});
+InputResult get_text(ConsoleIo& io, char* variable, std::int32_t length) {
+  return get(io, {ReceiverKind::text, variable, length});
 }
 
-void end_input(ConsoleIo& io) {
-  if (!io.scan.ended_by_record_end) skip_to_next_record(io);
+InputResult end_input(ConsoleIo& io) {
+  if (io.scan.ended_by_record_end) return ANSWER_READ;
+  return skip_to_next_record(io);
 }
 
 }  // namespace laplace::console_io

@@ -12,7 +12,10 @@ namespace {
 constexpr char CTRL_Z = 26;
 
 // The largest value that may still take one more digit of the base: entry b
-// is floor(4294967295 / b), except that base 10 keeps values within
+// is floor(4294967295 / b), so that the digits stay within 32 unsigned bits,
+// except entry 10, 214748364, the limit of plain decimal digits. Radix
+// notation adds a digit to a value up to the limit and only then checks the
+// 32 bits, so base 10 accepts up to 10#2147483649 (214748364 x 10 + 9), not
 // 2147483647. Entries 0 and 1 play no part.
 constexpr std::array<std::uint32_t, 37> RADIX_LIMITS = [] {
   std::array<std::uint32_t, 37> limits{};

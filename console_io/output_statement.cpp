@@ -7,7 +7,7 @@
 #include "console_io/console_io.h"
 #include "console_io/digit_pairs.h"
 #include "console_io/real_editing.h"
-#include "runtime/error_numbers.h"
+#include "runtime/error_messages.h"
 #include "runtime/error_reports.h"
 
 namespace laplace::console_io {

@@ -155,6 +155,13 @@ constexpr bool quick_path_bounds_hold() {
 }
 static_assert(quick_path_bounds_hold());
 
+// m x 5^p, m < 2^24 and p <= 62, fits the multi-word integer.
+static_assert([] {
+  BigUnsigned largest(std::uint64_t{1} << 24, 0);
+  largest.multiply_by_power_of_five(62);
+  return largest.bits() <= 64 * BigUnsigned::CAPACITY;
+}());
+
 // The leading digits of any finite value other than zero, subnormals
 // included, with the multi-word integer (or a division where p < 0).
 LeadingDigits leading_digits_exact(std::uint32_t bits) {

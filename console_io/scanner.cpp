@@ -7,7 +7,7 @@
 #include "console_io/input_record.h"
 #include "console_io/integer_conversion.h"
 #include "console_io/real_conversion.h"
-#include "runtime/error_numbers.h"
+#include "runtime/error_messages.h"
 
 namespace laplace::console_io {
 namespace {
@@ -37,49 +37,56 @@ void store_quoted(ScanState& s, const Receiver& receiver, char c) {
   ++s.value_length;
 }
 
-void raise_integer_status(ConsoleIo& io, IntegerStatus status) {
+InputResult integer_refusal(IntegerStatus status) {
   switch (status) {
-    case IntegerStatus::ok: return;
-    case IntegerStatus::overflow: raise_statement_error(io, runtime::message::INTEGER_OUT_OF_RANGE);
-    case IntegerStatus::bad_character: raise_statement_error(io, runtime::message::INTEGER_BAD_CHARACTER);
-    case IntegerStatus::second_radix_mark: raise_statement_error(io, runtime::message::SECOND_RADIX_MARK);
-    case IntegerStatus::bad_base: raise_statement_error(io, runtime::message::BAD_BASE);
+    case IntegerStatus::ok: break;
+    case IntegerStatus::overflow: return refusal(runtime::message::INTEGER_OUT_OF_RANGE);
+    case IntegerStatus::bad_character: return refusal(runtime::message::INTEGER_BAD_CHARACTER);
+    case IntegerStatus::second_radix_mark: return refusal(runtime::message::SECOND_RADIX_MARK);
+    case IntegerStatus::bad_base: return refusal(runtime::message::BAD_BASE);
   }
+  return ANSWER_READ;
 }
 
-std::int32_t convert_count_or_raise(ConsoleIo& io) {
-  const ScanState& s = io.scan;
-  if (s.value_length == OVERLONG) raise_statement_error(io, runtime::message::INTEGER_BAD_CHARACTER);
+// The value text as an integer (a value or a repeat count) into `value`.
+InputResult convert_integer(const ScanState& s, std::int32_t& value) {
+  if (s.value_length == OVERLONG) return refusal(runtime::message::INTEGER_BAD_CHARACTER);
   const IntegerResult r =
       convert_integer_text(s.value_text.data(), static_cast<std::size_t>(s.value_length));
-  raise_integer_status(io, r.status);
-  return r.value;
+  if (r.status != IntegerStatus::ok) return integer_refusal(r.status);
+  value = r.value;
+  return ANSWER_READ;
+}
+
+InputResult real_refusal(Real32Status status) {
+  switch (status) {
+    case Real32Status::ok: break;
+    case Real32Status::beyond_double: return refusal(runtime::message::REAL_BEYOND_DOUBLE);
+    case Real32Status::not_a_number: return refusal(runtime::message::REAL_NOT_A_NUMBER);
+    case Real32Status::beyond_single: return refusal(runtime::message::REAL_BEYOND_SINGLE);
+  }
+  return ANSWER_READ;
 }
 
 // Stores the current value into `receiver`; a null value leaves it unchanged.
-void assign_value(ConsoleIo& io, const Receiver& receiver) {
-  const ScanState& s = io.scan;
-  if (s.value_length == 0) return;  // a null value
+InputResult assign_value(const ScanState& s, const Receiver& receiver) {
+  if (s.value_length == 0) return ANSWER_READ;  // a null value
   switch (receiver.kind) {
     case ReceiverKind::integer32: {
-      if (s.mode != ScanMode::plain) raise_statement_error(io, runtime::message::QUOTED_NUMBER);
-      const std::int32_t value = convert_count_or_raise(io);
+      if (s.mode != ScanMode::plain) return refusal(runtime::message::QUOTED_NUMBER);
+      std::int32_t value = 0;
+      if (const InputResult r = convert_integer(s, value); r.refused) return r;
       *static_cast<std::int32_t*>(receiver.address) = value;
-      return;
+      return ANSWER_READ;
     }
     case ReceiverKind::real32: {
-      if (s.mode != ScanMode::plain) raise_statement_error(io, runtime::message::QUOTED_NUMBER);
-      if (s.value_length == OVERLONG) raise_statement_error(io, runtime::message::REAL_NOT_A_NUMBER);
+      if (s.mode != ScanMode::plain) return refusal(runtime::message::QUOTED_NUMBER);
+      if (s.value_length == OVERLONG) return refusal(runtime::message::REAL_NOT_A_NUMBER);
       const Real32Result r =
           store_real32(s.value_text.data(), static_cast<std::size_t>(s.value_length));
-      switch (r.status) {
-        case Real32Status::ok: break;
-        case Real32Status::beyond_double: raise_statement_error(io, runtime::message::REAL_BEYOND_DOUBLE);
-        case Real32Status::not_a_number: raise_statement_error(io, runtime::message::REAL_NOT_A_NUMBER);
-        case Real32Status::beyond_single: raise_statement_error(io, runtime::message::REAL_BEYOND_SINGLE);
-      }
+      if (r.status != Real32Status::ok) return real_refusal(r.status);
       std::memcpy(receiver.address, &r.value, sizeof r.value);
-      return;
+      return ANSWER_READ;
     }
     case ReceiverKind::text: {
       char* variable = static_cast<char*>(receiver.address);
@@ -90,19 +97,19 @@ void assign_value(ConsoleIo& io, const Receiver& receiver) {
       }
       // Bytes past the value text were dropped; the blanks start after what is held.
       for (std::int32_t k = held; k < length; ++k) variable[k] = ' ';
-      return;
+      return ANSWER_READ;
     }
   }
+  return ANSWER_READ;
 }
 
 }  // namespace
 
-void scan_value(ConsoleIo& io, const Receiver& receiver) {
+InputResult scan_value(ConsoleIo& io, const Receiver& receiver) {
   ScanState& s = io.scan;
   if (s.repeat_remaining > 0) {
     --s.repeat_remaining;
-    assign_value(io, receiver);
-    return;
+    return assign_value(s, receiver);
   }
   s.ended_by_record_end = false;
   s.value_length = 0;
@@ -110,13 +117,14 @@ void scan_value(ConsoleIo& io, const Receiver& receiver) {
 
   char separator;
   for (;;) {
-    char c = next_input_char(io);
+    char c = 0;
+    if (const InputResult r = next_input_char(io, c); r.refused) return r;
     if (c == CR || c == LF) {
       io.input_connection().untake();
-      skip_to_next_record(io);
+      if (const InputResult r = skip_to_next_record(io); r.refused) return r;
       if (s.mode == ScanMode::quoted) {
         // A quoted value goes on in the next record, whose first byte is skipped.
-        (void)next_input_char(io);
+        if (const InputResult r = next_input_char(io, c); r.refused) return r;
         continue;
       }
       c = ' ';
@@ -128,7 +136,8 @@ void scan_value(ConsoleIo& io, const Receiver& receiver) {
         store_quoted(s, receiver, c);
         continue;
       }
-      const char c2 = next_input_char(io);
+      char c2 = 0;
+      if (const InputResult r = next_input_char(io, c2); r.refused) return r;
       if (c2 == s.quote_char) {
         store_quoted(s, receiver, c2);
         continue;
@@ -157,9 +166,10 @@ void scan_value(ConsoleIo& io, const Receiver& receiver) {
       continue;
     }
     if (c == '*') {
-      if (s.repeat_remaining != 0) raise_statement_error(io, runtime::message::SECOND_REPEAT_COUNT);
-      const std::int32_t count = convert_count_or_raise(io);
-      if (count == 0) raise_statement_error(io, runtime::message::BAD_REPEAT_COUNT);
+      if (s.repeat_remaining != 0) return refusal(runtime::message::SECOND_REPEAT_COUNT);
+      std::int32_t count = 0;
+      if (const InputResult r = convert_integer(s, count); r.refused) return r;
+      if (count == 0) return refusal(runtime::message::BAD_REPEAT_COUNT);
       // A negative count acts as a very large one.
       s.repeat_remaining = static_cast<std::uint32_t>(count) - 1u;
       s.value_length = 0;
@@ -185,7 +195,7 @@ void scan_value(ConsoleIo& io, const Receiver& receiver) {
     append(s, c);
   }
   s.last_separator = separator;
-  assign_value(io, receiver);
+  return assign_value(s, receiver);
 }
 
 }  // namespace laplace::console_io

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "console_io/input_result.h"
+
 namespace laplace::console_io {
 
 struct ConsoleIo;
@@ -36,7 +38,8 @@ struct Receiver {
   std::int32_t length;  // bytes of a text variable
 };
 
-// Scans one value for `receiver` and assigns it (or reuses a repeated one).
-void scan_value(ConsoleIo& io, const Receiver& receiver);
+// Scans one value for `receiver` and assigns it (or reuses a repeated one);
+// refused when the value or the input is in error.
+InputResult scan_value(ConsoleIo& io, const Receiver& receiver);
 
 }  // namespace laplace::console_io

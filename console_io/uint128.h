@@ -38,14 +38,18 @@ class PortableUint128 {
     p.high_ += a.high_ * b.low_ + a.low_ * b.high_;  // the rest of the product, modulo 2^128
     return p;
   }
+  // By long division a bit at a time; `b` is not zero.
   friend constexpr PortableUint128 operator/(PortableUint128 a, PortableUint128 b) {
+    PortableUint128 quotient;
     PortableUint128 remainder;
-    return divide(a, b, remainder);
-  }
-  friend constexpr PortableUint128 operator%(PortableUint128 a, PortableUint128 b) {
-    PortableUint128 remainder;
-    (void)divide(a, b, remainder);
-    return remainder;
+    for (int bit = 127; bit >= 0; --bit) {
+      remainder = (remainder << 1) | ((a >> bit) & 1);
+      if (remainder >= b) {
+        remainder -= b;
+        quotient = quotient | (PortableUint128{1} << bit);
+      }
+    }
+    return quotient;
   }
   friend constexpr PortableUint128 operator&(PortableUint128 a, PortableUint128 b) {
     return {a.high_ & b.high_, a.low_ & b.low_};
@@ -70,7 +74,6 @@ class PortableUint128 {
   constexpr PortableUint128& operator*=(PortableUint128 b) { return *this = *this * b; }
   constexpr PortableUint128& operator<<=(int n) { return *this = *this << n; }
   constexpr PortableUint128& operator>>=(int n) { return *this = *this >> n; }
-  constexpr PortableUint128& operator++() { return *this = *this + 1; }
 
  private:
   // The full product of two 64-bit words, from four products of 32-bit halves.
@@ -81,20 +84,6 @@ class PortableUint128 {
     // Each term is below 2^32, so the middle sum is below 3 x 2^32: no overflow.
     const std::uint64_t middle = (p00 >> 32) + (p01 & HALF) + (p10 & HALF);
     return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (p00 & HALF) | (middle << 32)};
-  }
-
-  // a / b by long division a bit at a time, and a % b; `b` is not zero.
-  static constexpr PortableUint128 divide(PortableUint128 a, PortableUint128 b, PortableUint128& remainder) {
-    PortableUint128 quotient;
-    remainder = 0;
-    for (int bit = 127; bit >= 0; --bit) {
-      remainder = (remainder << 1) | ((a >> bit) & 1);
-      if (remainder >= b) {
-        remainder -= b;
-        quotient = quotient | (PortableUint128{1} << bit);
-      }
-    }
-    return quotient;
   }
 
   std::uint64_t high_ = 0;

@@ -188,7 +188,8 @@ void check_against_model(const Outcome& o, const std::string& input) {
   switch (m.ending) {
     case model::Ending::normal: FUZZ_CHECK(o.status == 0, where); break;
     case model::Ending::trap: FUZZ_CHECK(o.status == 1 && o.err == model::trap_report(m.trap), where); break;
-    case model::Ending::input_ended: FUZZ_CHECK(o.status == 1 && parse_single_report(o.err).context == "READ", where); break;
+    case model::Ending::input_ended:
+    case model::Ending::refused: FUZZ_CHECK(o.status == 1 && parse_single_report(o.err).context == "READ", where); break;
     case model::Ending::cut: FUZZ_CHECK(false, where + "\nthe model has more records"); break;
   }
 }

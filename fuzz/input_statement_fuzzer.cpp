@@ -202,15 +202,19 @@ struct Statements {
         const bool skipped = io.scan.last_separator == '/' && io.scan.repeat_remaining == 0;
         const std::string before = v.bytes();
         current = &v;
+        console_io::InputResult r;
         switch (v.item.kind) {
-          case Kind::integer: console_io::get_integer(io, *v.integer); break;
-          case Kind::real: console_io::get_real(io, *v.real); break;
-          case Kind::text: console_io::get_text(io, v.text.get(), v.item.length); break;
+          case Kind::integer: r = console_io::get_integer(io, *v.integer); break;
+          case Kind::real: r = console_io::get_real(io, *v.real); break;
+          case Kind::text: r = console_io::get_text(io, v.text.get(), v.item.length); break;
         }
+        // A refused answer ends the program as the dialogue ends it.
+        if (r.refused) console_io::raise_statement_error(io, r.error);
         if (v.item.kind != Kind::text) check_assigned(v, before, skipped);
         current = nullptr;
       }
-      console_io::end_input(io);
+      if (const console_io::InputResult r = console_io::end_input(io); r.refused)
+        console_io::raise_statement_error(io, r.error);
       ++completed;
       const console_io::ConsoleUnit& unit = io.console;
       if (!unit.record_used_up()) record_left = true;
@@ -251,7 +255,7 @@ Outcome run(const std::vector<Shape>& shapes, const std::string& input, Wiring w
   try {
     // The program's start-up and way out around these statements in place
     // of the dialogue.
-    testing::start_without_dialogue(*program, platform);
+    app::start_up(*program, platform);
     runtime::exit_program(program->run_time, statements.run());
   } catch (const testing::ProcessEnded& ended) {
     o.status = ended.status;

@@ -2,20 +2,25 @@
 // report, with an error number the failing statement can raise.
 #pragma once
 
-#include <cstdint>
-#include <initializer_list>
+#include <array>
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "runtime/error_numbers.h"
-#include "runtime/message_texts.h"
+#include "runtime/error_messages.h"
 
 namespace laplace::fuzz {
 
 // The errors an input statement raises: the scanner's and the conversions'.
-inline constexpr std::initializer_list<int> READ_ERRORS = {
-    6501, 6500, 6407, 6502, 6503, 6504, 6100, 6101, 6302, 6303, 6102, 6103, 6104};
-inline constexpr std::initializer_list<int> WRITE_ERRORS = {6422, 6421, 6423};
+inline constexpr std::array READ_ERRORS = {
+    runtime::message::END_OF_INPUT,         runtime::message::READ_FAILED,
+    runtime::message::LINE_TOO_LONG,        runtime::message::BAD_REPEAT_COUNT,
+    runtime::message::SECOND_REPEAT_COUNT,  runtime::message::QUOTED_NUMBER,
+    runtime::message::INTEGER_OUT_OF_RANGE, runtime::message::INTEGER_BAD_CHARACTER,
+    runtime::message::SECOND_RADIX_MARK,    runtime::message::BAD_BASE,
+    runtime::message::REAL_BEYOND_DOUBLE,   runtime::message::REAL_NOT_A_NUMBER,
+    runtime::message::REAL_BEYOND_SINGLE};
+inline constexpr std::array WRITE_ERRORS = {runtime::message::DEVICE_FULL, runtime::message::ACCESS_DENIED,
+                                            runtime::message::OUTPUT_UNUSABLE};
 
 struct Report {
   char letter;     // 'F' or 'M'
@@ -23,19 +28,13 @@ struct Report {
   std::string context;  // "READ", "WRITE" or "MATH"
 };
 
-// The message index whose error number is `number`, or -1.
-inline std::int32_t message_index_of(int number) {
-  for (std::int32_t i = 0; i < runtime::MESSAGE_COUNT; ++i) {
-    if (runtime::error_number_of(i) == number) return i;
+// The text of the error numbered `number` among `errors`, or nothing.
+template <std::size_t N>
+std::string message_text_of(int number, const std::array<runtime::ErrorMessage, N>& errors) {
+  for (const runtime::ErrorMessage& e : errors) {
+    if (e.number == number) return std::string(e.text);
   }
-  return -1;
-}
-
-inline bool one_of(int n, std::initializer_list<int> set) {
-  for (const int m : set) {
-    if (m == n) return true;
-  }
-  return false;
+  return {};
 }
 
 // Parses `err` as exactly one well-formed report and returns what it says;
@@ -68,12 +67,10 @@ inline Report parse_single_report(const std::string& err) {
     }
   }
   FUZZ_CHECK(!r.context.empty(), escaped(err));
-  FUZZ_CHECK(one_of(r.number, r.context == "READ" ? READ_ERRORS : WRITE_ERRORS), escaped(err));
-  // The message text of that error number, and the closing line end: nothing
-  // after it, so no second report.
-  const std::int32_t index = message_index_of(r.number);
-  FUZZ_CHECK(index >= 0, escaped(err));
-  const std::string text(runtime::message_text(index));
+  // An error of that kind of statement, its message text, and the closing
+  // line end: nothing after it, so no second report.
+  const std::string text = r.context == "READ" ? message_text_of(r.number, READ_ERRORS)
+                                               : message_text_of(r.number, WRITE_ERRORS);
   FUZZ_CHECK(!text.empty() && rest == text + "\r\n", escaped(err));
   return r;
 }

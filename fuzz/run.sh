@@ -5,7 +5,7 @@
 #   fuzz/run.sh [seconds-per-target] [target ...]
 #
 # Targets: input_statement real_conversion integer_conversion real_editing
-# dialogue (all by default). Each run starts from fuzz/corpus/<target>; new
+# dialogue transcript_reader (all by default). Each run starts from fuzz/corpus/<target>; new
 # inputs go to <dir>/corpus/<target>, crashes to <dir>/artifacts/, the logs to
 # <dir>/logs/. <dir> is build/fuzz-run, or LAPLACE_FUZZ_DIR. A found crash
 # fails the script after the remaining targets have run.
@@ -23,13 +23,15 @@ cmake --build "$dir" --target laplace_fuzzers -j 2 </dev/null >/dev/null
 echo "fuzz targets built in $((SECONDS - start)) s"
 
 # Longest input and dictionary of each target: value texts hold 260 bytes,
-# a real is 4 bytes, statements and sessions are a few lines.
+# a real is 4 bytes, statements and sessions are a few lines, a transcript
+# of a session with a menu or two some 10 KB.
 options() {
   case "$1" in
     input_statement) echo "-max_len=1024 -dict=$top/fuzz/dict/answers.dict" ;;
     dialogue) echo "-max_len=2048 -dict=$top/fuzz/dict/answers.dict" ;;
     real_conversion | integer_conversion) echo "-max_len=300 -dict=$top/fuzz/dict/numbers.dict" ;;
     real_editing) echo "-max_len=4" ;;
+    transcript_reader) echo "-max_len=16384 -dict=$top/fuzz/dict/transcript.dict" ;;
     *) echo "unknown target $1" >&2; return 1 ;;
   esac
 }

@@ -1,7 +1,8 @@
 // The operating-system services the program uses, and nothing more: raw
 // byte transfers on the three standard handles, the character-device test,
 // and the end of the process. The run-time and the I/O layer reach the
-// system only through this interface, so tests can substitute a fake.
+// system only through this interface, so tests can substitute a fake; the
+// system's own is in system_platform.h.
 #pragma once
 
 #include <cstddef>
@@ -61,9 +62,5 @@ class Platform {
 
   virtual void do_end_process(int status) = 0;
 };
-
-// The platform of the system the program was built for, with the process set
-// up for the program (signals, handle modes); called once, at the start.
-Platform& system_platform();
 
 }  // namespace laplace::platform

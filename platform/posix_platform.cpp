@@ -1,4 +1,5 @@
-#include "platform/posix_platform.h"
+// Linux's side of the platform: read(2), write(2), fstat(2) and _exit(2).
+#include "platform/system_platform.h"
 
 #include <cerrno>
 #include <csignal>
@@ -34,20 +35,7 @@ void wait_for(int fd, short events) {
   }
 }
 
-}  // namespace
-
-ReadResult PosixPlatform::read(int fd, char* buffer, std::size_t capacity) {
-  const auto attempt = [&]() -> ReadAttempt {
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, capacity);
-      if (n >= 0) return {{static_cast<std::size_t>(n), false}, false};
-      if (would_block(errno)) return {{0, false}, true};
-      if (errno != EINTR) return {{0, true}, false};
-    }
-  };
-  return read_when_ready(attempt, [fd] { wait_for(fd, POLLIN); });
-}
-
+// How a failed write(2) is classified by its errno.
 WriteFailure classify_write_error(int error_number) {
   switch (error_number) {
     case ENOSPC:
@@ -62,7 +50,21 @@ WriteFailure classify_write_error(int error_number) {
   }
 }
 
-WriteResult PosixPlatform::write(int fd, const char* data, std::size_t size) {
+}  // namespace
+
+ReadResult SystemPlatform::read(int fd, char* buffer, std::size_t capacity) {
+  const auto attempt = [&]() -> ReadAttempt {
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, capacity);
+      if (n >= 0) return {{static_cast<std::size_t>(n), false}, false};
+      if (would_block(errno)) return {{0, false}, true};
+      if (errno != EINTR) return {{0, true}, false};
+    }
+  };
+  return read_when_ready(attempt, [fd] { wait_for(fd, POLLIN); });
+}
+
+WriteResult SystemPlatform::write(int fd, const char* data, std::size_t size) {
   const auto attempt = [fd](const char* from, std::size_t count) -> WriteAttempt {
     for (;;) {
       const ssize_t n = ::write(fd, from, count);
@@ -80,12 +82,12 @@ WriteResult PosixPlatform::write(int fd, const char* data, std::size_t size) {
   return write_when_ready(data, size, attempt, [fd] { wait_for(fd, POLLOUT); });
 }
 
-bool PosixPlatform::is_character_device(int fd) {
+bool SystemPlatform::is_character_device(int fd) {
   struct stat status {};
   return ::fstat(fd, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
-void PosixPlatform::do_end_process(int status) { ::_exit(status); }
+void SystemPlatform::do_end_process(int status) { ::_exit(status); }
 
 Platform& system_platform() {
   // SIGPIPE keeps (or gets back) its default action, so that a reader that
@@ -93,7 +95,7 @@ Platform& system_platform() {
   // reaches the program as a full device (EFBIG).
   std::signal(SIGPIPE, SIG_DFL);
   std::signal(SIGXFSZ, SIG_IGN);
-  static constinit PosixPlatform platform;
+  static constinit SystemPlatform platform;
   return platform;
 }
 

@@ -1,4 +1,7 @@
-#include "platform/win32_platform.h"
+// Windows's side of the platform: ReadFile and WriteFile on the standard
+// handles, GetFileType and ExitProcess. The handles are used as they are,
+// without the C run-time's descriptors, so no byte is ever translated.
+#include "platform/system_platform.h"
 
 #include <windows.h>
 
@@ -17,6 +20,11 @@ static_assert(win32::CODE_ACCESS_DENIED == ERROR_ACCESS_DENIED && win32::CODE_IN
               win32::CODE_OPERATION_ABORTED == ERROR_OPERATION_ABORTED);
 
 namespace {
+
+// The status of a process that wrote to a pipe whose reader had gone: the
+// status a POSIX shell shows for a filter ended by SIGPIPE (128 + 13), so that
+// scripts see the same number on both systems.
+constexpr UINT BROKEN_PIPE_STATUS = 141;
 
 HANDLE standard_handle(int fd) {
   switch (fd) {
@@ -39,7 +47,7 @@ void wait_a_moment() { ::Sleep(1); }
 
 }  // namespace
 
-ReadResult Win32Platform::read(int fd, char* buffer, std::size_t capacity) {
+ReadResult SystemPlatform::read(int fd, char* buffer, std::size_t capacity) {
   const HANDLE handle = standard_handle(fd);
   const auto attempt = [&]() -> ReadAttempt {
     for (;;) {
@@ -61,7 +69,7 @@ ReadResult Win32Platform::read(int fd, char* buffer, std::size_t capacity) {
   return read_when_ready(attempt, wait_a_moment);
 }
 
-WriteResult Win32Platform::write(int fd, const char* data, std::size_t size) {
+WriteResult SystemPlatform::write(int fd, const char* data, std::size_t size) {
   const HANDLE handle = standard_handle(fd);
   const auto attempt = [handle](const char* from, std::size_t count) -> WriteAttempt {
     for (;;) {
@@ -79,16 +87,16 @@ WriteResult Win32Platform::write(int fd, const char* data, std::size_t size) {
   return write_when_ready(data, size, attempt, wait_a_moment);
 }
 
-bool Win32Platform::is_character_device(int fd) {
+bool SystemPlatform::is_character_device(int fd) {
   // Consoles, NUL and serial lines; files are FILE_TYPE_DISK, pipes and
   // sockets FILE_TYPE_PIPE, a missing handle FILE_TYPE_UNKNOWN.
   return ::GetFileType(standard_handle(fd)) == FILE_TYPE_CHAR;
 }
 
-void Win32Platform::do_end_process(int status) { ::ExitProcess(static_cast<UINT>(status)); }
+void SystemPlatform::do_end_process(int status) { ::ExitProcess(static_cast<UINT>(status)); }
 
 Platform& system_platform() {
-  static Win32Platform platform;
+  static SystemPlatform platform;
   return platform;
 }
 

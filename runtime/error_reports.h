@@ -2,31 +2,34 @@
 // trap ends the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "runtime/error_messages.h"
 
 namespace laplace::runtime {
 
 struct RunTime;
 
-// The kind of statement or facility that fails; it selects the report's
-// context text. The values are the numbers the reports are defined by.
-enum class StatementContext : std::int32_t {
-  none = 0,
-  close = 1,
-  write = 2,
-  read = 7,
-  math = 15,
-};
+// What failed: a statement on a unit (closing it at the end, writing,
+// reading) or the arithmetic. It decides the report's letter and the words
+// between the error number and the message line.
+enum class StatementContext : std::uint8_t { none, close, write, read, math };
 
-// Reports the error of `message_index` for a statement of `context` on the
-// unit `unit_name`, then leaves through exit_program with status 1.
-[[noreturn]] void raise_run_time_error(RunTime& rt, std::int32_t message_index,
-                                       StatementContext context, std::string_view unit_name);
+// Reports `error` for a statement of `context` on the unit `unit_name` (not
+// shown for the arithmetic), then leaves through exit_program with status 1.
+[[noreturn]] void raise_run_time_error(RunTime& rt, ErrorMessage error, StatementContext context,
+                                       std::string_view unit_name);
 
-// Writes one report to standard error, in pieces; a report that cannot be
-// written is lost.
-void write_error_report(RunTime& rt, std::int32_t error_number, std::string_view message_text,
-                        StatementContext context, std::string_view unit_name);
+// Writes the report of `error` to standard error, in pieces; a report that
+// cannot be written is lost.
+void write_error_report(RunTime& rt, ErrorMessage error, StatementContext context, std::string_view unit_name);
+
+// The bytes raise_run_time_error writes for the same arguments, laid out into
+// `buffer` as far as it holds them; returns the report's whole length.
+std::size_t format_run_time_error(std::span<char> buffer, ErrorMessage error, StatementContext context,
+                                  std::string_view unit_name);
 
 }  // namespace laplace::runtime

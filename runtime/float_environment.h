@@ -31,11 +31,7 @@ struct FloatEnvironment {
   TrapKind pending = TrapKind::invalid;
 };
 
-// First stage of start-up: traps_enabled false.
-void disable_float_traps(RunTime& rt);
-
-// Second stage: traps_enabled true, for invalid operation, division by zero
-// and overflow.
+// traps_enabled true, for invalid operation, division by zero and overflow.
 void set_float_environment(RunTime& rt);
 
 // has_pending false: a condition found before this point is forgotten.

@@ -1,7 +1,5 @@
 #include "runtime/termination.h"
 
-#include <string_view>
-
 #include "runtime/run_time.h"
 
 namespace laplace::runtime {
@@ -24,12 +22,6 @@ void exit_program(RunTime& rt, std::int32_t status) {
     action.run(action.subject);
   }
   rt.platform->end_process(status);
-}
-
-void fatal_start_up_failure(platform::Platform& platform) {
-  constexpr std::string_view MESSAGE = "\r\nlaplace: not enough memory to start\r\n";
-  (void)platform.write(platform::STANDARD_ERROR, MESSAGE.data(), MESSAGE.size());
-  platform.end_process(255);
 }
 
 }  // namespace laplace::runtime

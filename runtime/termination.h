@@ -4,8 +4,6 @@
 #include <array>
 #include <cstdint>
 
-namespace laplace::platform { class Platform; }
-
 namespace laplace::runtime {
 
 struct RunTime;
@@ -30,9 +28,5 @@ bool register_exit_action(RunTime& rt, ExitAction action);
 // `status`. Entered again from an exit action (a report raised while
 // terminating), it ends the process at once with the status already in force.
 [[noreturn]] void exit_program(RunTime& rt, std::int32_t status);
-
-// Ends the process with status 255 after a short message on standard error,
-// without running any exit action: start-up could not get what it needs.
-[[noreturn]] void fatal_start_up_failure(platform::Platform& platform);
 
 }  // namespace laplace::runtime

@@ -1,53 +1,35 @@
-// The dialogue's shape as data: the order of the boundary questions, the
-// records of the leave-to-continue exchange, the menu's answers, the points
-// that the report records name and the closing record's points. The printers
-// follow these tables, and laplace-view reads transcripts by the same ones,
-// so a change here changes both at once.
+// The dialogue's shape as data, beside its order (dialogue_order.h): the
+// order of the boundary questions, the points that the report records name
+// and the closing record's points. The printers follow these tables, and
+// laplace-view reads transcripts by the same ones, so a change here changes
+// both at once.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "solver/dialogue_order.h"
 #include "solver/dialogue_texts.h"
 #include "solver/solver_state.h"
 
 namespace laplace::solver::shape {
 
-enum class Side { lower, right, left, upper };
-
 struct BoundaryQuestion {
-  const char* prompt;
+  std::string_view prompt;
   Side side;
 };
 
-// The boundary values are asked in this order, each right after the last.
-inline constexpr std::array<BoundaryQuestion, 4> BOUNDARY_ORDER = {{
-    {texts::LOWER_PROMPT, Side::lower},
-    {texts::RIGHT_PROMPT, Side::right},
-    {texts::LEFT_PROMPT, Side::left},
-    {texts::UPPER_PROMPT, Side::upper},
-}};
-
-// Asking leave to continue prints these records, then reads one character.
-inline constexpr std::array<const char*, 3> CONFIRM_ASKED = {texts::BLANK, texts::BLANK,
-                                                             texts::CONTINUE_PROMPT};
-// The answers that continue; any other ends the dialogue.
-inline constexpr std::array<char, 2> CONFIRM_YES = {'Y', 'y'};
-// After an answer that continues, these records.
-inline constexpr std::array<const char*, 2> CONFIRM_GRANTED = {texts::BLANK, texts::BLANK};
-
-enum class MenuChoice { new_spacing, new_count, start_over, end };
-
-// The menu's answers, upper case only; any other ends the dialogue.
-struct MenuAnswer {
-  char letter;
-  MenuChoice choice;
-};
-inline constexpr std::array<MenuAnswer, 3> MENU_ANSWERS = {{
-    {'A', MenuChoice::new_spacing},
-    {'B', MenuChoice::new_count},
-    {'C', MenuChoice::start_over},
-}};
+// The boundary values in the order the dialogue asks them, each with its
+// prompt: the boundary stages met on the way from the first stage.
+inline constexpr std::array<BoundaryQuestion, 4> BOUNDARY_ORDER = [] {
+  std::array<BoundaryQuestion, 4> order{};
+  std::size_t found = 0;
+  for (Stage s = FIRST_STAGE; s != Stage::end && found < order.size(); s = next_stage(s, Outcome::go_on)) {
+    const StageShape& at = shape_of(s);
+    if (at.question && side_of(*at.question)) order[found++] = {at.prints.back().text, *side_of(*at.question)};
+  }
+  return order;
+}();
 
 struct GridPoint {
   int column;

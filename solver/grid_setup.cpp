@@ -6,9 +6,8 @@ namespace {
 // Nearest 32-bit real, ties to even: exact up to 2^24 in magnitude.
 float to_real(std::int32_t value) { return static_cast<float>(value); }
 
-}  // namespace
-
-std::int32_t& boundary_value(SolverState& s, Side side) {
+template <class State>
+auto& boundary_of(State& s, Side side) {
   switch (side) {
     case Side::lower: return s.lower;
     case Side::right: return s.right;
@@ -17,6 +16,12 @@ std::int32_t& boundary_value(SolverState& s, Side side) {
   }
   return s.upper;
 }
+
+}  // namespace
+
+std::int32_t& boundary_value(SolverState& s, Side side) { return boundary_of(s, side); }
+
+std::int32_t boundary_value(const SolverState& s, Side side) { return boundary_of(s, side); }
 
 void fill_edge(SolverState& s, Side side) {
   switch (side) {
@@ -69,6 +74,11 @@ void mark_edges(SolverState& s) {
   for (int j = 1; j <= GRID_ROWS; ++j)
     for (int i = 1; i <= GRID_COLUMNS; ++i)
       if (shape::is_edge(i, j)) s.mask.at(i, j) = 1.0f;
+}
+
+void set_up_layer_one(SolverState& s) {
+  for (const shape::BoundaryQuestion& q : shape::BOUNDARY_ORDER) fill_edge(s, q.side);
+  fill_interior_start(s);
 }
 
 }  // namespace laplace::solver

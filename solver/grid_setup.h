@@ -16,6 +16,7 @@ using shape::Side;
 
 // The variable that holds that side's boundary value.
 std::int32_t& boundary_value(SolverState& state, Side side);
+std::int32_t boundary_value(const SolverState& state, Side side);
 
 // Stores that side's boundary value into its points of layer 1.
 void fill_edge(SolverState& state, Side side);
@@ -28,5 +29,10 @@ void fill_interior_start(SolverState& state);
 
 // Sets the mask to 1.0 at every edge point.
 void mark_edges(SolverState& state);
+
+// Layer 1 as the dialogue's set-up leaves it, from the four boundary values
+// held in `state`: each edge filled in the order the values are asked (the
+// upper corners come from the upper value), then the interior start values.
+void set_up_layer_one(SolverState& state);
 
 }  // namespace laplace::solver

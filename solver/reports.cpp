@@ -2,9 +2,6 @@
 
 #include <array>
 
-#include "solver/dialogue_shape.h"
-#include "solver/dialogue_texts.h"
-
 namespace laplace::solver {
 
 void print_text(console_io::ConsoleIo& io, std::string_view text) {
@@ -13,15 +10,13 @@ void print_text(console_io::ConsoleIo& io, std::string_view text) {
   console_io::end_output(io);
 }
 
-void print_boundary_report(SolverState& s, console_io::ConsoleIo& io, runtime::RunTime& rt) {
-  print_text(io, texts::BOUNDARY_HEADING);
+void print_edge_records(SolverState& s, console_io::ConsoleIo& io, runtime::RunTime& rt) {
   for (int j = 1; j <= GRID_ROWS; ++j)
     for (int i = 1; i <= GRID_COLUMNS; ++i)
       if (s.mask.at(i, j) == 1.0f) print_point(io, rt, std::array{i, j}, s.grid.at(i, j, 1));
 }
 
-void print_initial_report(SolverState& s, console_io::ConsoleIo& io, runtime::RunTime& rt) {
-  print_text(io, texts::INITIAL_HEADING);
+void print_interior_records(SolverState& s, console_io::ConsoleIo& io, runtime::RunTime& rt) {
   for (int j = 2; j <= GRID_ROWS - 1; ++j)
     for (int i = 2; i <= GRID_COLUMNS - 1; ++i) print_point(io, rt, std::array{i, j}, s.grid.at(i, j, 1));
 }

@@ -1,5 +1,6 @@
-// The two reports printed before the computation, the edge points and the
-// interior start values of layer 1, and the printers of single records.
+// The records of the two reports printed before the computation, the edge
+// points and the interior start values of layer 1 (each report's heading is
+// a record of the dialogue's order), and the printers of single records.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,10 @@
 
 namespace laplace::solver {
 
-void print_boundary_report(SolverState& state, console_io::ConsoleIo& io, runtime::RunTime& rt);
-void print_initial_report(SolverState& state, console_io::ConsoleIo& io, runtime::RunTime& rt);
+// Layer 1's points where the mask is 1.0, and its interior points, row by
+// row from the lower edge, each row from the left.
+void print_edge_records(SolverState& state, console_io::ConsoleIo& io, runtime::RunTime& rt);
+void print_interior_records(SolverState& state, console_io::ConsoleIo& io, runtime::RunTime& rt);
 
 // One output statement of a single text item.
 void print_text(console_io::ConsoleIo& io, std::string_view text);

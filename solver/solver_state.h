@@ -10,6 +10,8 @@ namespace laplace::solver {
 
 inline constexpr int GRID_COLUMNS = 7;
 inline constexpr int GRID_ROWS = 5;
+// The layers the grid stores, not a bound on the count of layers: a run of
+// more reuses layers 2 to MAX_LAYERS (storage_layer, sweeps.h).
 inline constexpr int MAX_LAYERS = 1000;
 
 // Column i 1..7 varies fastest, then row j 1..5, then layer n 1..1000; all

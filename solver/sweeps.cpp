@@ -19,17 +19,9 @@ using runtime::float_load;
 using runtime::float_multiply;
 using runtime::float_store;
 
-// Where layer n is kept. Layers beyond the grid reuse layers 2 to 1000 in
-// turn, so that layer n - 1 is always still there when layer n is computed,
-// and layer 1 and the edges are never overwritten.
-int storage_layer(std::int64_t n) {
-  if (n <= MAX_LAYERS) return static_cast<int>(n);
-  constexpr std::int64_t REUSED = MAX_LAYERS - 1;  // layers 2 to 1000
-  return static_cast<int>(2 + (n - 2) % REUSED);
-}
-
-// coefficient = dx^2 dy^2 / (2 dy^2 + 2 dx^2), rounded to 32 bits.
-void compute_coefficient(SolverState& s, runtime::RunTime& rt) {
+// coefficient = dx^2 dy^2 / (2 dy^2 + 2 dx^2), rounded to 32 bits, every
+// operation checked as it is made: the definition.
+void compute_coefficient_checked(SolverState& s, runtime::RunTime& rt) {
   const double dx = float_load(rt, s.dx);
   const double dy = float_load(rt, s.dy);
   const double a = float_multiply(rt, float_multiply(rt, dy, dy), 2.0);
@@ -37,6 +29,20 @@ void compute_coefficient(SolverState& s, runtime::RunTime& rt) {
   const double d = float_add(rt, a, b);
   const double p = float_multiply(rt, float_multiply(rt, dy, dy), float_multiply(rt, dx, dx));
   s.coefficient = float_store(rt, float_divide(rt, p, d));
+}
+
+// The same with plain operations (sweep_arithmetic.h), made again checked
+// where a check could fire. With dx and dy finite, one fires only for 0 / 0
+// (dx and dy both zero: the quotient is a NaN) or an overflow of the store
+// (the coefficient is infinite); a NaN or an infinity among dx and dy
+// reaches the quotient too.
+void compute_coefficient(SolverState& s, runtime::RunTime& rt) {
+  const CoefficientSteps c = coefficient_steps(s.dx, s.dy);
+  if (rt.float_environment.has_pending || !std::isfinite(c.coefficient)) [[unlikely]] {
+    compute_coefficient_checked(s, rt);
+    return;
+  }
+  s.coefficient = c.coefficient;
 }
 
 // Layer `to`'s point (i, j) from layer `from`, every operation checked as it
@@ -65,24 +71,20 @@ void update_point_checked(SolverState& s, runtime::RunTime& rt, int i, int j, in
 // in the vertical term and an overflow of its store show in its 32-bit copy;
 // the new value's own show in its 32-bit copy.
 bool update_point_unchecked(SolverState& s, int i, int j, int from, int to) {
-  const PotentialGrid& g = s.grid;
-  const double dx = s.dx;
-  const double dy = s.dy;
-  const double sx = static_cast<double>(g.at(i + 1, j, from)) + static_cast<double>(g.at(i - 1, j, from));
-  const float term_x = static_cast<float>(sx / (dx * dx));
-  const double sy = static_cast<double>(g.at(i, j + 1, from)) + static_cast<double>(g.at(i, j - 1, from));
-  const double ty = sy / (dy * dy);
-  const float term_y = static_cast<float>(ty);
-  const double r = ty + static_cast<double>(term_x);
-  const float value = static_cast<float>(r * static_cast<double>(s.coefficient));
-  if (!std::isfinite(term_y) || !std::isfinite(value)) [[unlikely]] return false;
-  s.term_x = term_x;
-  s.term_y = term_y;
-  s.grid.at(i, j, to) = value;
+  const PointSteps p = point_steps(neighbours_of(s.grid, i, j, from), s.dx, s.dy, s.coefficient);
+  if (!std::isfinite(p.term_y) || !std::isfinite(p.value)) [[unlikely]] return false;
+  s.term_x = p.term_x;
+  s.term_y = p.term_y;
+  s.grid.at(i, j, to) = p.value;
   return true;
 }
 
 }  // namespace
+
+void begin_layer(SolverState& s, std::int64_t n) {
+  // A layer beyond the grid reuses one whose edges are in place already.
+  if (n <= MAX_LAYERS) copy_edges(s, storage_layer(n));
+}
 
 void run_sweeps(SolverState& s, console_io::ConsoleIo& io, runtime::RunTime& rt) {
   compute_coefficient(s, rt);
@@ -91,8 +93,7 @@ void run_sweeps(SolverState& s, console_io::ConsoleIo& io, runtime::RunTime& rt)
   for (std::int64_t n = 2; n <= s.iterations; ++n) {
     const int from = storage_layer(n - 1);
     const int to = storage_layer(n);
-    // A layer beyond the grid reuses one whose edges are in place already.
-    if (n <= MAX_LAYERS) copy_edges(s, to);
+    begin_layer(s, n);
     for (int j = 2; j <= GRID_ROWS - 1; ++j) {
       for (int i = 2; i <= GRID_COLUMNS - 1; ++i) {
         // A pending trap is taken by the point's first operation.

@@ -2,6 +2,8 @@
 // output, redirected and at a console.
 #include <gtest/gtest.h>
 
+#include "console_io/console_io.h"
+#include "solver/dialogue.h"
 #include "tests/support/in_process.h"
 #include "tests/support/transcript.h"
 
@@ -126,6 +128,52 @@ TEST(Dialogue, EveryRecordIsOneWrite) {
   const std::size_t records = branches()[0].records.size();
   // One write per record plus the final line end.
   EXPECT_EQ(p.platform.writes.size(), records + 1);
+}
+
+// A question's input statement gives a refused answer back to its caller,
+// writing nothing and ending nothing; the report that the program then
+// writes is the one formatted for laplace-view.
+TEST(Questions, RefusedAnswersComeBackWithTheirReport) {
+  using solver::shape::QuestionKind;
+  struct Case {
+    const char* name;
+    QuestionKind question;
+    std::string input;
+    bool typed;
+    int error;
+  };
+  for (const Case& c : {Case{"letters for a real", QuestionKind::spacings, "0.5 abc\n", false, 6103},
+                        Case{"no answer at all", QuestionKind::lower, "", false, 6501},
+                        Case{"a real for an integer", QuestionKind::count, "1.0\n", false, 6101},
+                        Case{"a quoted number", QuestionKind::upper, "'10'\n", false, 6504},
+                        Case{"too large a whole number", QuestionKind::right, "2147483648\n", true, 6100},
+                        Case{"a lone asterisk", QuestionKind::confirm, "*\n", false, 6502},
+                        Case{"Ctrl-Z typed last", QuestionKind::menu, "A\x1a\r\n", true, 6501},
+                        Case{"a typed line too long", QuestionKind::new_count, std::string(140, '1') + "\n", true,
+                             6407}}) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    p.platform.input = c.input;
+    p.platform.input_is_character_device = c.typed;
+    p.platform.output_is_character_device = c.typed;
+    p.platform.line_at_a_time = c.typed;
+    app::start_up(*p.program, p.platform);
+    const console_io::InputResult r = solver::read_question(p.program->solver, p.program->io, c.question);
+    ASSERT_TRUE(r.refused);
+    EXPECT_EQ(r.error.number, c.error);
+    EXPECT_EQ(p.platform.err, "");
+    EXPECT_EQ(p.platform.out, "");
+    std::string formatted(512, '\0');
+    formatted.resize(console_io::format_statement_error(p.program->io, r.error, formatted));
+    try {
+      console_io::raise_statement_error(p.program->io, r.error);
+    } catch (const ProcessEnded& e) {
+      EXPECT_EQ(e.status, 1);
+    }
+    EXPECT_EQ(p.platform.err, formatted);
+    const std::string head = "\r\nrun-time error F" + std::to_string(c.error) + ": READ(CON)\r\n- ";
+    EXPECT_EQ(formatted.substr(0, head.size()), head);
+  }
 }
 
 }  // namespace

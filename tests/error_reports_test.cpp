@@ -2,14 +2,16 @@
 // process they take.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "console_io/console_io.h"
-#include "runtime/error_numbers.h"
+#include "runtime/error_messages.h"
 #include "runtime/error_reports.h"
-#include "runtime/message_texts.h"
 #include "runtime/termination.h"
 #include "tests/support/in_process.h"
 #include "tests/support/transcript.h"
@@ -19,37 +21,112 @@ namespace {
 
 using namespace dialogue;
 
-TEST(ErrorNumbers, TableFollowsItsRanges) {
-  struct Row {
-    int index;
-    int number;
+// laplace(1)'s list of errors: each code (letter and number) with the
+// message line its entry shows, as the lines after ".B F6501" hold it:
+// "\- the input ended before the answer was given".
+std::map<std::string, std::string> manual_diagnostics() {
+  std::ifstream in(LAPLACE_MANUAL);
+  EXPECT_TRUE(in.is_open()) << LAPLACE_MANUAL;
+  std::map<std::string, std::string> listed;
+  std::string line;
+  bool in_section = false;
+  std::string code;  // the entry whose message line comes next
+  while (std::getline(in, line)) {
+    if (line.rfind(".SH", 0) == 0) in_section = line == ".SH DIAGNOSTICS";
+    if (!in_section) continue;
+    if (!code.empty()) {
+      EXPECT_EQ(line.rfind("\\- ", 0), 0u) << code << " has no message line: " << line;
+      // The roff escapes a message line may hold, back to its characters.
+      std::string text;
+      for (std::size_t k = 3; k < line.size(); ++k) {
+        if (line[k] != '\\') {
+          text += line[k];
+        } else if (line.compare(k, 2, "\\-") == 0) {
+          text += '-';
+          ++k;
+        } else if (line.compare(k, 2, "\\&") == 0) {
+          ++k;
+        } else {
+          ADD_FAILURE() << "an escape this test does not read: " << line;
+        }
+      }
+      EXPECT_TRUE(listed.emplace(code, text).second) << code << " is listed twice";
+      code.clear();
+    } else if (line.size() == 8 && line.rfind(".B ", 0) == 0 && (line[3] == 'F' || line[3] == 'M') &&
+               line.find_first_not_of("0123456789", 4) == std::string::npos) {
+      code = line.substr(3);
+    }
+  }
+  return listed;
+}
+
+// One way into each error, as a user meets it.
+struct Trigger {
+  const char* code;  // the report's letter and number
+  std::string typed;
+  bool at_terminal = false;
+  int failing_read = 0;  // 1-based
+  platform::WriteFailure failing_write = platform::WriteFailure::none;  // of the first record
+};
+
+TEST(Manual, EveryListedErrorIsReportedWithItsNumberAndMessage) {
+  using platform::WriteFailure;
+  const std::vector<Trigger> triggers = {
+      {"F6501", ""},
+      {"F6500", "1 1\n", false, 1},
+      {"F6407", std::string(140, '1') + "\n", true},
+      {"F6502", "0*1 1\n"},
+      {"F6503", "2*3*4\n"},
+      {"F6504", "'1' 1\n"},
+      {"F6100", "1 1\n3000000000\n"},
+      {"F6101", "1 1\n1.0\n"},
+      {"F6302", "1 1\n16#1#2\n"},
+      {"F6303", "1 1\n1#0\n"},
+      {"F6102", "1E309 1\n"},
+      {"F6103", "1.5X 1\n"},
+      {"F6104", "1E39 1\n"},
+      {"F6422", "", false, 0, WriteFailure::device_full},
+      {"F6421", "", false, 0, WriteFailure::access_denied},
+      {"F6423", "", false, 0, WriteFailure::other},
+      {"M6101", "0 0\n0\n0\n0\n0\nY\nY\n1\n"},
+      {"M6103", "0 1\n0\n0\n0\n100\nY\nY\n2\n"},
+      {"M6104", "1E20 1E20\n0\n0\n0\n0\nY\nY\n1\n"},
   };
-  for (Row r : {Row{0, 6096}, Row{4, 6100}, Row{10, 6106}, Row{11, 6200}, Row{25, 6214}, Row{26, 6300},
-                Row{28, 6302}, Row{45, 6319}, Row{46, 6400}, Row{53, 6407}, Row{67, 6421}, Row{68, 6422},
-                Row{71, 6425}, Row{72, 6500}, Row{73, 6501}, Row{88, 6516}, Row{89, 6600}, Row{91, 6602},
-                Row{92, 6700}, Row{93, 6701}, Row{94, 6970}, Row{96, 6972}, Row{97, 6980}, Row{116, 6999},
-                Row{117, 6702}, Row{219, 6804}}) {
-    EXPECT_EQ(runtime::error_number_of(r.index), r.number) << r.index;
+  const std::map<std::string, std::string> listed = manual_diagnostics();
+  std::set<std::string> listed_codes;
+  for (const auto& entry : listed) listed_codes.insert(entry.first);
+  std::set<std::string> reached;
+  for (const Trigger& t : triggers) {
+    SCOPED_TRACE(t.code);
+    reached.insert(t.code);
+    Program p;
+    p.platform.input = t.typed;
+    p.platform.input_is_character_device = t.at_terminal;
+    p.platform.output_is_character_device = t.at_terminal;
+    p.platform.line_at_a_time = t.at_terminal;
+    p.platform.fail_read_number = t.failing_read;
+    if (t.failing_write != WriteFailure::none) {
+      p.platform.fail_write_number = 1;
+      p.platform.fail_write_kind = t.failing_write;
+    }
+    EXPECT_EQ(p.run(), 1);
+    const std::string words = t.code[0] == 'M'                         ? ": MATH\r\n- "
+                              : t.failing_write != WriteFailure::none ? ": WRITE(CON)\r\n- "
+                                                                      : ": READ(CON)\r\n- ";
+    const auto entry = listed.find(t.code);
+    ASSERT_NE(entry, listed.end()) << "laplace(1) does not list it";
+    EXPECT_EQ(p.platform.err, "\r\nrun-time error " + std::string(t.code) + words + entry->second + "\r\n");
   }
-  std::set<int> numbers;
-  for (int i = 0; i < runtime::MESSAGE_COUNT; ++i) {
-    const int n = runtime::error_number_of(i);
-    EXPECT_TRUE(n >= 1000 && n <= 9999) << i;
-    numbers.insert(n);
-    const std::string_view text = runtime::message_text(i);
-    EXPECT_FALSE(text.empty()) << i;
-    EXPECT_EQ(text.find_first_of("\r\n%"), std::string_view::npos) << i;
-  }
-  EXPECT_EQ(numbers.size(), 220u);
+  EXPECT_EQ(reached, listed_codes);
 }
 
 struct Reporter {
   FakePlatform platform;
   runtime::RunTime rt{.platform = &platform};
   int status = -1;
-  void raise(int index, runtime::StatementContext context) {
+  void raise(runtime::ErrorMessage error, runtime::StatementContext context) {
     try {
-      runtime::raise_run_time_error(rt, index, context, "CON");
+      runtime::raise_run_time_error(rt, error, context, "CON");
     } catch (const ProcessEnded& e) {
       status = e.status;
     }
@@ -58,22 +135,27 @@ struct Reporter {
 
 TEST(ReportLayout, PiecesInOrderOnStandardError) {
   struct Case {
-    int index;
+    runtime::ErrorMessage error;
     runtime::StatementContext context;
     std::vector<std::string> head;  // the pieces before the message text
   };
   using runtime::StatementContext;
+  namespace message = runtime::message;
   for (const Case& c :
-       {Case{73, StatementContext::read, {"\r\n", "run-time error ", "F6501", ": READ(", "CON", ")\r\n- "}},
-        Case{68, StatementContext::write, {"\r\n", "run-time error ", "F6422", ": WRITE(", "CON", ")\r\n- "}},
-        Case{5, StatementContext::close, {"\r\n", "run-time error ", "F6101", ": CLOSE(", "CON", ")\r\n- "}}}) {
+       {Case{message::END_OF_INPUT, StatementContext::read,
+             {"\r\n", "run-time error ", "F6501", ": READ(", "CON", ")\r\n- "}},
+        Case{message::DEVICE_FULL, StatementContext::write,
+             {"\r\n", "run-time error ", "F6422", ": WRITE(", "CON", ")\r\n- "}},
+        Case{message::INTEGER_BAD_CHARACTER, StatementContext::close,
+             {"\r\n", "run-time error ", "F6101", ": CLOSE(", "CON", ")\r\n- "}},
+        Case{message::FLOAT_OVERFLOW, StatementContext::math, {"\r\n", "run-time error ", "M6104", ": MATH\r\n- "}}}) {
     Reporter r;
-    r.raise(c.index, c.context);
+    r.raise(c.error, c.context);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.platform.out, "");
     // Written in pieces, each as it is produced, all on standard error.
     std::vector<std::string> expected = c.head;
-    expected.emplace_back(runtime::message_text(c.index));
+    expected.emplace_back(c.error.text);
     expected.emplace_back("\r\n");
     std::vector<std::string> pieces;
     for (const WriteCall& w : r.platform.writes) {
@@ -81,12 +163,28 @@ TEST(ReportLayout, PiecesInOrderOnStandardError) {
       pieces.push_back(w.bytes);
     }
     EXPECT_EQ(pieces, expected);
+    // The same report formatted into a buffer, as laplace-view shows it.
+    std::string formatted(512, '\0');
+    formatted.resize(runtime::format_run_time_error(formatted, c.error, c.context, "CON"));
+    EXPECT_EQ(formatted, r.platform.err);
+  }
+}
+
+TEST(ReportLayout, FormattedIntoAShortBufferKeepsToIt) {
+  const std::string whole = "\r\nrun-time error F6501: READ(CON)\r\n- " +
+                            std::string(runtime::message::END_OF_INPUT.text) + "\r\n";
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{20}, whole.size() - 1, whole.size()}) {
+    std::string buffer(size + 8, '#');
+    const std::size_t length = runtime::format_run_time_error(std::span<char>(buffer.data(), size), runtime::message::END_OF_INPUT,
+                                                              runtime::StatementContext::read, "CON");
+    EXPECT_EQ(length, whole.size()) << size;
+    EXPECT_EQ(buffer, whole.substr(0, size) + std::string(8, '#')) << size;
   }
 }
 
 TEST(ReportLayout, EmptyMessageHasNoHyphenLine) {
   Reporter r;
-  runtime::write_error_report(r.rt, 6501, "", runtime::StatementContext::read, "CON");
+  runtime::write_error_report(r.rt, {6501, ""}, runtime::StatementContext::read, "CON");
   EXPECT_EQ(r.platform.err, "\r\nrun-time error F6501: READ(CON)\r\n\r\n");
 }
 
@@ -111,7 +209,8 @@ TEST(ReportLayout, FloatTrapReports) {
 
 // An exit action that raises a run-time error, as closing the console could.
 void raise_while_closing(void* rt) {
-  runtime::raise_run_time_error(*static_cast<runtime::RunTime*>(rt), 68, runtime::StatementContext::close, "CON");
+  runtime::raise_run_time_error(*static_cast<runtime::RunTime*>(rt), runtime::message::DEVICE_FULL,
+                                runtime::StatementContext::close, "CON");
 }
 
 TEST(ReportLayout, ReportWhileTerminatingKeepsTheStatusInForce) {
@@ -125,7 +224,7 @@ TEST(ReportLayout, ReportWhileTerminatingKeepsTheStatusInForce) {
   // The report is written, and the process ends once, with the first status.
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.platform.err, "\r\nrun-time error F6422: CLOSE(CON)\r\n- " +
-                                std::string(runtime::message_text(68)) + "\r\n");
+                                std::string(runtime::message::DEVICE_FULL.text) + "\r\n");
 }
 
 TEST(ReportLayout, LostReportStillEndsTheProcess) {
@@ -133,7 +232,7 @@ TEST(ReportLayout, LostReportStillEndsTheProcess) {
   r.platform.fail_write_number = 1;
   r.platform.fail_later_writes = true;
   r.platform.fail_write_kind = platform::WriteFailure::device_full;
-  r.raise(73, runtime::StatementContext::read);
+  r.raise(runtime::message::END_OF_INPUT, runtime::StatementContext::read);
   EXPECT_EQ(r.status, 1);
 }
 
@@ -181,22 +280,6 @@ TEST(Termination, ConsoleLineEndedOnceAtTheEnd) {
   }
   console_io::finish_console_io(io);
   EXPECT_EQ(platform.out, "\r\n");
-}
-
-TEST(Termination, FatalStartUpFailureRunsNoExitAction) {
-  FakePlatform platform;
-  runtime::RunTime rt{.platform = &platform};
-  std::string ran;
-  NamedAction a{ran, 'a'};
-  ASSERT_TRUE(runtime::register_exit_action(rt, a.action()));
-  try {
-    runtime::fatal_start_up_failure(platform);
-  } catch (const ProcessEnded& e) {
-    EXPECT_EQ(e.status, 255);
-  }
-  EXPECT_EQ(ran, "");
-  EXPECT_EQ(platform.err.substr(0, 2), "\r\n");
-  EXPECT_EQ(platform.out, "");
 }
 
 // Write failures of a record body, classified.

@@ -22,23 +22,27 @@ struct Console {
     platform.line_at_a_time = terminal;
     console_io::open_console(io, rt);
   }
-  // Runs one statement; the exit status if it ended the program.
+  // Runs one statement, ending the program on a refused answer as the
+  // dialogue does; the exit status if it ended the program.
   std::optional<int> read(Shape shape) {
     try {
       console_io::begin_input(io);
       switch (shape) {
         case Shape::two_reals:
-          console_io::get_real(io, dx);
-          console_io::get_real(io, dy);
+          end_if_refused(console_io::get_real(io, dx));
+          end_if_refused(console_io::get_real(io, dy));
           break;
-        case Shape::one_integer: console_io::get_integer(io, integer); break;
-        case Shape::one_text: console_io::get_text(io, &answer, 1); break;
+        case Shape::one_integer: end_if_refused(console_io::get_integer(io, integer)); break;
+        case Shape::one_text: end_if_refused(console_io::get_text(io, &answer, 1)); break;
       }
-      console_io::end_input(io);
+      end_if_refused(console_io::end_input(io));
     } catch (const ProcessEnded& e) {
       return e.status;
     }
     return std::nullopt;
+  }
+  void end_if_refused(console_io::InputResult r) {
+    if (r.refused) console_io::raise_statement_error(io, r.error);
   }
   // What the next statement would see: the rest of the record, then the rest of the input.
   std::string left_over() const {
@@ -217,8 +221,8 @@ TEST(Scanning, QuotedValueGoesOnInTheNextRecordWithoutItsFirstByte) {
     Console c("'ab\nXcd'\n", terminal);
     char text[5] = {'-', '-', '-', '-', '-'};
     console_io::begin_input(c.io);
-    console_io::get_text(c.io, text, 5);
-    console_io::end_input(c.io);
+    EXPECT_FALSE(console_io::get_text(c.io, text, 5).refused);
+    EXPECT_FALSE(console_io::end_input(c.io).refused);
     EXPECT_EQ(std::string(text, 5), "abcd ") << "terminal=" << terminal;
   }
 }
@@ -227,8 +231,8 @@ TEST(Scanning, ParenthesizedValueSpansLinesAndKeepsItsComma) {
   Console c("(A\n ,B)\n", /*terminal=*/false);
   char text[4] = {'-', '-', '-', '-'};
   console_io::begin_input(c.io);
-  console_io::get_text(c.io, text, 4);
-  console_io::end_input(c.io);
+  EXPECT_FALSE(console_io::get_text(c.io, text, 4).refused);
+  EXPECT_FALSE(console_io::end_input(c.io).refused);
   EXPECT_EQ(std::string(text, 4), "A,B ");
 }
 
@@ -237,9 +241,9 @@ TEST(Scanning, TextIsBlankFilledAndTruncated) {
   char first[4] = {'-', '-', '-', '-'};
   char second[3] = {'-', '-', '-'};
   console_io::begin_input(c.io);
-  console_io::get_text(c.io, first, 4);
-  console_io::get_text(c.io, second, 3);
-  console_io::end_input(c.io);
+  EXPECT_FALSE(console_io::get_text(c.io, first, 4).refused);
+  EXPECT_FALSE(console_io::get_text(c.io, second, 3).refused);
+  EXPECT_FALSE(console_io::end_input(c.io).refused);
   EXPECT_EQ(std::string(first, 4), "ab  ");
   EXPECT_EQ(std::string(second, 3), "xyz");
 }

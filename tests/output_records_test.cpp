@@ -198,8 +198,8 @@ TEST(LineEnd, SharedConsoleWritesItWhenTheInputStatementStarts) {
   std::int32_t v = 0;
   console_io::begin_input(c.io);
   EXPECT_EQ(c.platform.out, "prompt one\r\n");
-  console_io::get_integer(c.io, v);
-  console_io::end_input(c.io);
+  EXPECT_FALSE(console_io::get_integer(c.io, v).refused);
+  EXPECT_FALSE(console_io::end_input(c.io).refused);
   c.print({std::string("prompt two")});
   EXPECT_EQ(v, 5);
   EXPECT_EQ(c.platform.out, "prompt one\r\nprompt two");
@@ -211,8 +211,8 @@ TEST(LineEnd, SeparateConnectionWritesItBeforeTheNextRecord) {
   c.print({std::string("prompt one")});
   std::int32_t v = 0;
   console_io::begin_input(c.io);
-  console_io::get_integer(c.io, v);
-  console_io::end_input(c.io);
+  EXPECT_FALSE(console_io::get_integer(c.io, v).refused);
+  EXPECT_FALSE(console_io::end_input(c.io).refused);
   EXPECT_EQ(c.platform.out, "prompt one");
   c.print({std::string("prompt two")});
   EXPECT_EQ(c.platform.out, "prompt one\r\nprompt two");

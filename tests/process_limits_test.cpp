@@ -1,5 +1,5 @@
 // The limits a user's shell puts on the program: a file-size limit is a full
-// device, and no memory limit makes start-up abort.
+// device, and under a memory limit the program either runs or never starts.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -65,7 +65,7 @@ TEST(FileSizeLimit, IsAFullDeviceAndTheFileKeepsWhatFitted) {
 // under an emulator the limit is the emulator's: there a memory limit says
 // nothing about the program itself.
 #if !defined(LAPLACE_SANITIZED) && !defined(LAPLACE_EMULATED)
-TEST(MemoryLimit, StartUpEitherRunsOrFailsCleanlyNeverAborts) {
+TEST(MemoryLimit, TheProgramRunsWholeOrIsNeverLoaded) {
   // From below what the system's loader needs to well above what the program
   // needs, in steps finer than a page table's worth.
   const std::string input = "1 1\n0\n0\n0\n100\nY\nY\n3\nD\n";
@@ -79,12 +79,10 @@ TEST(MemoryLimit, StartUpEitherRunsOrFailsCleanlyNeverAborts) {
     RunFiles files(input);
     const int status = run_shell("ulimit -v " + std::to_string(kib) + "; \"$LAPLACE\"" + files.redirections());
     const std::string err = read_all(files.err);
-    if (status == 127 && err.find("error while loading shared libraries") != std::string::npos) {
-      continue;  // the loader could not map the program: it never started
-    }
-    if (status == 255) {
-      EXPECT_EQ(err.substr(0, 2), "\r\n");
-      EXPECT_EQ(read_all(files.out), "");
+    // The loader could not map the program or set up its first thread: it
+    // never started.
+    if (status == 127 && (err.find("error while loading shared libraries") != std::string::npos ||
+                          err.find("cannot allocate TLS data structures for initial thread") != std::string::npos)) {
       continue;
     }
     ASSERT_EQ(status, 0) << err;

@@ -3,13 +3,18 @@
 // build, whatever the compiler and the processor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "solver/grid_setup.h"
+#include "solver/sweep_arithmetic.h"
+#include "solver/sweeps.h"
 #include "tests/support/in_process.h"
 
 namespace laplace::testing {
@@ -98,6 +103,118 @@ TEST(SweepsBits, VerticalTermEntersTheSumAtDoublePrecision) {
   std::vector<std::string> expected(5, hex(0x3E800000u));
   expected.resize(15, hex(0u));
   EXPECT_EQ(interior(f.state(), 2), expected);
+}
+
+// The sweeps' arithmetic as exposed for laplace-view (sweep_arithmetic.h and
+// the layer helpers of sweeps.h), run apart from the program from layer 1
+// of the set-up: every layer's bits equal the program's, and both equal the
+// worked examples.
+struct Exposed {
+  std::unique_ptr<solver::SolverState> state = std::make_unique<solver::SolverState>();
+  solver::CoefficientSteps coefficient{};
+  solver::PointSteps first{};  // column 2, row 2 of layer 2
+
+  Exposed(float dx, float dy, int lower, int right, int left, int upper, std::int64_t count) {
+    solver::SolverState& s = *state;
+    s.dx = dx;
+    s.dy = dy;
+    s.lower = lower;
+    s.right = right;
+    s.left = left;
+    s.upper = upper;
+    solver::set_up_layer_one(s);
+    coefficient = solver::coefficient_steps(dx, dy);
+    for (std::int64_t n = 2; n <= count; ++n) {
+      solver::begin_layer(s, n);
+      const int from = solver::storage_layer(n - 1);
+      const int to = solver::storage_layer(n);
+      for (int j = 2; j <= 4; ++j) {
+        for (int i = 2; i <= 6; ++i) {
+          const solver::PointSteps p =
+              solver::point_steps(solver::neighbours_of(s.grid, i, j, from), dx, dy, coefficient.coefficient);
+          if (n == 2 && i == 2 && j == 2) first = p;
+          s.grid.at(i, j, to) = p.value;
+        }
+      }
+    }
+  }
+};
+
+TEST(SweepsBits, ExposedArithmeticGivesTheProgramsBitsAndTheWorkedExamples) {
+  struct Example {
+    const char* spacings;
+    std::uint32_t dx, dy;
+    int lower, right, left, upper, count;
+    std::uint32_t coefficient;
+    std::vector<float> last_layer;  // the interior of layer `count`; empty: not given
+  };
+  const Example examples[] = {
+      {"1 1", 0x3F800000, 0x3F800000, 0, 0, 0, 100, 3, 0x3E800000,
+       {9.375f, 14.0625f, 15.625f, 14.0625f, 9.375f, 18.75f, 26.5625f, 28.125f, 26.5625f, 18.75f,  //
+        40.625f, 51.5625f, 53.125f, 51.5625f, 40.625f}},
+      {"0.1 0.3", 0x3DCCCCCD, 0x3E99999A, 0, 0, 0, 100, 2, 0x3B9374BD, {}},
+      {"0.1 0.1", 0x3DCCCCCD, 0x3DCCCCCD, 1, 0, 0, 0, 2, 0x3B23D70B,
+       {0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      // Past the stored layers, where storage is reused.
+      {"0.1 0.3", 0x3DCCCCCD, 0x3E99999A, 5, -3, 17, 100, 1010, 0x3B9374BD, {}},
+  };
+  for (const Example& e : examples) {
+    SCOPED_TRACE(std::string(e.spacings) + ", " + std::to_string(e.count) + " layers");
+    const Exposed x(std::bit_cast<float>(e.dx), std::bit_cast<float>(e.dy), e.lower, e.right, e.left, e.upper,
+                    e.count);
+    const Finished f = run_session(session(e.spacings, e.lower, e.right, e.left, e.upper, e.count));
+    ASSERT_EQ(f.status, 0) << f.err();
+    EXPECT_EQ(hex(x.coefficient.coefficient), hex(e.coefficient));
+    EXPECT_EQ(hex(f.state().coefficient), hex(e.coefficient));
+    for (int n = 1; n <= std::min(e.count, solver::MAX_LAYERS); ++n) {
+      EXPECT_EQ(interior(*x.state, n), interior(f.state(), n)) << "layer " << n;
+    }
+    if (!e.last_layer.empty()) {
+      EXPECT_EQ(interior(*x.state, solver::storage_layer(e.count)), hex_all(e.last_layer));
+    }
+  }
+  // The first example's layer 2.
+  const Exposed unit(1.0f, 1.0f, 0, 0, 0, 100, 2);
+  EXPECT_EQ(interior(*unit.state, 2), hex_all({12.5f, 18.75f, 18.75f, 18.75f, 12.5f,  //
+                                               18.75f, 25.0f, 25.0f, 25.0f, 18.75f,   //
+                                               37.5f, 43.75f, 43.75f, 43.75f, 37.5f}));
+}
+
+TEST(SweepsBits, ExposedStepsShowEachRounding) {
+  // The horizontal quotient 2499.99992549... is stored as 2500.0, and the
+  // value is 12.500000953674316; the unrounded quotient would give 12.5.
+  const Exposed horizontal(std::bit_cast<float>(0x3DCCCCCDu), std::bit_cast<float>(0x3E99999Au), 0, 0, 0, 100, 2);
+  const solver::PointSteps& h = horizontal.first;
+  EXPECT_NEAR(h.quotient_x, 2499.99992549, 1e-7);
+  EXPECT_EQ(h.term_x, 2500.0f);
+  EXPECT_EQ(hex(h.value), hex(0x41480001u));
+  const double coefficient = horizontal.coefficient.coefficient;
+  EXPECT_EQ(hex(static_cast<float>((h.quotient_y + h.quotient_x) * coefficient)), hex(0x41480000u));
+
+  // The vertical quotient 99.99999701976783... enters the sum unrounded;
+  // its 32-bit copy is 100.0.
+  const Exposed vertical(std::bit_cast<float>(0x3DCCCCCDu), std::bit_cast<float>(0x3DCCCCCDu), 1, 0, 0, 0, 2);
+  const solver::PointSteps& v = vertical.first;
+  EXPECT_NEAR(v.quotient_y, 99.99999701976783, 1e-12);
+  EXPECT_EQ(v.term_y, 100.0f);
+  EXPECT_EQ(hex(v.value), hex(0x3E800000u));
+  const double rounded_first = static_cast<double>(v.term_y) + static_cast<double>(v.term_x);
+  EXPECT_EQ(hex(static_cast<float>(rounded_first * vertical.coefficient.coefficient)), hex(0x3E800001u));
+
+  // The steps of the coefficient: dx^2 dy^2 / (2 dy^2 + 2 dx^2).
+  const solver::CoefficientSteps& c = vertical.coefficient;
+  EXPECT_EQ(c.dx_squared, c.dy_squared);
+  EXPECT_EQ(c.d, 4.0 * c.dx_squared);
+  EXPECT_EQ(c.p, c.dx_squared * c.dx_squared);
+  EXPECT_EQ(hex(c.coefficient), hex(0x3B23D70Bu));
+
+  // Where the program traps, a step is not finite: the vertical term's
+  // 32-bit copy overflows though the value (about 12.5) is in range, and
+  // zero spacings make the coefficient 0 / 0.
+  const Exposed steep(1.0f, 1e-20f, 0, 0, 0, 100, 2);
+  EXPECT_TRUE(std::isinf(steep.first.term_y));
+  EXPECT_NEAR(steep.first.value, 12.5f, 0.01f);
+  EXPECT_TRUE(std::isnan(solver::coefficient_steps(0.0f, 0.0f).coefficient));
 }
 
 // Long runs, folded into one fingerprint each: FNV-1a (64 bits) over the

@@ -103,7 +103,7 @@ UpdateSteps PassReplay::next_update(int i, int j) const {
 
 bool printed_point(const Pass& pass, std::int64_t layer, int i, int j) {
   if (i < 1 || i > GRID_COLUMNS || j < 1 || j > GRID_ROWS || layer < 1 || layer > pass.last_layer) return false;
-  if (layer == 1 || is_edge(i, j)) return !pass.start[at(i, j)].text.empty();
+  if (layer == 1 || is_edge(i, j)) return pass.start[at(i, j)].shown();
   return layer < pass.last_layer || interior_position(i, j) < static_cast<std::size_t>(pass.last_layer_points);
 }
 
@@ -118,9 +118,9 @@ Json explanation_json(const Pass& pass, std::int64_t layer, int i, int j, std::o
 
   const Frame* frame = kept_frame(pass, layer);
   if (edge || layer == 1) {
-    out["printed"] = pass.start[at(i, j)].text;
+    out["printed"] = pass.start[at(i, j)].text();
   } else if (frame != nullptr) {
-    out["printed"] = frame->interior[interior_position(i, j)].text;
+    out["printed"] = frame->interior[interior_position(i, j)].text();
   }
   if (edge) {
     const std::string side = side_of(i, j);
@@ -189,33 +189,37 @@ std::string explanation(const Pass& pass, std::int64_t layer, int i, int j, std:
 
 namespace {
 
-// One pass's explanations, its frames from `first` to before `last`.
-void append_pass(std::string& out, const Pass& pass, std::size_t first, std::size_t last) {
+// One pass's explanations, its frames from `first` to before `last`,
+// written a layer at a time.
+void write_pass(const JsonOut& out, const Pass& pass, std::size_t first, std::size_t last) {
   const std::optional<PassAnswers> answers = pass_answers(pass.settings);
-  out += "{\"number\":" + std::to_string(pass.number) + ",\"status\":";
+  out("{\"computedBy\":\"laplace-view\",\"stepNames\":[\"sx\",\"quotientX\",\"termX\",\"sy\",\"termY\","
+      "\"termYStored\",\"r\",\"product\",\"value\"],\"status\":");
   if (!answers) {
-    out += "\"noAnswers\",\"dx\":null,\"dy\":null,\"coefficient\":null,\"start\":null,\"layers\":[";
-    for (std::size_t k = first; k < last; ++k) out += k == first ? "null" : ",null";
-    out += "]}";
+    std::string text = "\"noAnswers\",\"dx\":null,\"dy\":null,\"coefficient\":null,\"start\":null,\"layers\":[";
+    for (std::size_t k = first; k < last; ++k) text += k == first ? "null" : ",null";
+    out(text + "]}");
     return;
   }
   PassReplay replay(*answers);
   Json start = Json::array();
   for (const float v : replay.start()) start.push_back(number(v));
-  out += "\"known\",\"dx\":";
-  append(out, number(answers->dx));
-  out += ",\"dy\":";
-  append(out, number(answers->dy));
-  out += ",\"coefficient\":";
-  append(out, coefficient_json(replay.coefficient()));
-  out += ",\"start\":";
-  append(out, start);
-  out += ",\"layers\":[";
+  std::string text = "\"known\",\"dx\":";
+  append(text, number(answers->dx));
+  text += ",\"dy\":";
+  append(text, number(answers->dy));
+  text += ",\"coefficient\":";
+  append(text, coefficient_json(replay.coefficient()));
+  text += ",\"start\":";
+  append(text, start);
+  text += ",\"layers\":[";
+  out(text);
   for (std::size_t k = first; k < last; ++k) {
-    if (k > first) out += ',';
+    text.clear();
+    if (k > first) text += ',';
     const Frame& f = pass.frames[k];
     if (f.layer == 1) {
-      out += "null";
+      out(text + "null");
       continue;
     }
     replay.advance_to(f.layer - 1);
@@ -225,37 +229,23 @@ void append_pass(std::string& out, const Pass& pass, std::size_t first, std::siz
       steps.push_back(q < static_cast<std::size_t>(f.points)
                           ? steps_array(replay.next_update(INTERIOR_ORDER[q].column, INTERIOR_ORDER[q].row))
                           : Json(nullptr));
-    append(out, Json{{"layer", f.layer}, {"storedIn", storage_layer(f.layer)}, {"previous", previous}, {"steps", steps}});
+    append(text, Json{{"layer", f.layer}, {"storedIn", storage_layer(f.layer)}, {"previous", previous}, {"steps", steps}});
+    out(text);
   }
-  out += "]}";
-}
-
-std::string document_head() {
-  return "{\"format\":\"laplace-explanations\",\"version\":" + std::to_string(EXPLANATIONS_VERSION) +
-         ",\"computedBy\":\"laplace-view\",\"steps\":[\"sx\",\"quotientX\",\"termX\",\"sy\",\"termY\","
-         "\"termYStored\",\"r\",\"product\",\"value\"],\"passes\":[";
+  out("]}");
 }
 
 }  // namespace
 
-std::string explanations_document(const RunModel& model) {
-  std::string out = document_head();
-  for (std::size_t k = 0; k < model.passes.size(); ++k) {
-    if (k > 0) out += ',';
-    append_pass(out, model.passes[k], 0, model.passes[k].frames.size());
-  }
-  return out + "]}\n";
-}
+void write_explanations(const JsonOut& out, const Pass& pass) { write_pass(out, pass, 0, pass.frames.size()); }
 
-std::string explanations_document(const RunModel& model, int pass, std::int64_t layer) {
-  if (pass < 1 || static_cast<std::size_t>(pass) > model.passes.size()) return {};
-  const Pass& p = model.passes[static_cast<std::size_t>(pass - 1)];
-  const Frame* f = kept_frame(p, layer);
+std::string layer_explanations(const Pass& pass, std::int64_t layer) {
+  const Frame* f = kept_frame(pass, layer);
   if (f == nullptr) return {};
-  const auto k = static_cast<std::size_t>(f - p.frames.data());
-  std::string out = document_head();
-  append_pass(out, p, k, k + 1);
-  return out + "]}\n";
+  const auto k = static_cast<std::size_t>(f - pass.frames.data());
+  std::string text;
+  write_pass([&text](std::string_view piece) { text.append(piece); }, pass, k, k + 1);
+  return text;
 }
 
 }  // namespace laplace::view

@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "view_core/program_arithmetic.h"
 #include "view_core/run_model.h"
@@ -79,17 +81,15 @@ bool printed_point(const Pass& pass, std::int64_t layer, int i, int j);
 //     product, value}; value; storedIn (the stored layer that holds it).
 std::string explanation(const Pass& pass, std::int64_t layer, int i, int j, std::optional<PassReplay>& replay);
 
-inline constexpr int EXPLANATIONS_VERSION = 1;
+using JsonOut = std::function<void(std::string_view)>;
 
-// The explanations of every frame of every pass of the model, as one line of
-// JSON and a LF, "<", ">" and "&" escaped as in model_json.h (laplace-view(1),
-// HOW A VALUE CAME ABOUT): for each pass its answers, coefficient and layer 1,
-// and for each frame but layer 1 the layer before it and every point's steps.
-// Written layer by layer.
-std::string explanations_document(const RunModel& model);
+// A pass's explanations, as one JSON object written a layer at a time, "<",
+// ">" and "&" escaped as in model_json.h (laplace-view(1), THE RUN MODEL):
+// the pass's answers, coefficient and layer 1, and for each frame but layer 1
+// the layer before it and every point's steps.
+void write_explanations(const JsonOut& out, const Pass& pass);
 
-// The same for one kept layer of one pass (pass counted from 1); empty when
-// the model does not hold it.
-std::string explanations_document(const RunModel& model, int pass, std::int64_t layer);
+// The same object with the one kept layer of the pass; "" when it is not kept.
+std::string layer_explanations(const Pass& pass, std::int64_t layer);
 
 }  // namespace laplace::view

@@ -1,5 +1,10 @@
 #include "view_core/exports.h"
 
+#include <array>
+#include <charconv>
+
+#include "console_io/real_editing.h"
+
 namespace laplace::view {
 
 namespace {
@@ -47,14 +52,24 @@ std::string markup_escaped(std::string_view text) {
 }
 
 void append_csv_rows(std::string& out, int pass, std::int64_t layer, const Interior& values, int points) {
-  const std::string head = std::to_string(pass) + "," + std::to_string(layer) + ",";
+  // "column,row," of each interior point, in the order of a layer's records.
+  static const std::array<std::string, INTERIOR_POINTS> places = [] {
+    std::array<std::string, INTERIOR_POINTS> p;
+    for (std::size_t k = 0; k < p.size(); ++k)
+      p[k] = std::to_string(INTERIOR_ORDER[k].column) + "," + std::to_string(INTERIOR_ORDER[k].row) + ",";
+    return p;
+  }();
+  char head[48];
+  char* end = std::to_chars(head, head + 20, pass).ptr;
+  *end++ = ',';
+  end = std::to_chars(end, end + 20, layer).ptr;
+  *end++ = ',';
+  const std::string_view prefix(head, static_cast<std::size_t>(end - head));
   for (std::size_t k = 0; k < static_cast<std::size_t>(points) && k < values.size(); ++k) {
-    out += head;
-    out += std::to_string(INTERIOR_ORDER[k].column);
-    out += ',';
-    out += std::to_string(INTERIOR_ORDER[k].row);
-    out += ',';
-    out += values[k].text;
+    const console_io::EditedReal e = console_io::edit_real(values[k].bits());
+    out.append(prefix);
+    out.append(places[k]);
+    out.append(e.chars.data(), static_cast<std::size_t>(e.length));
     out += '\n';
   }
 }

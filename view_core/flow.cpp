@@ -10,15 +10,21 @@ constexpr std::size_t at(int i, int j) { return static_cast<std::size_t>(grid_in
 
 bool usable(int i, int j) { return i >= 1 && i <= GRID_COLUMNS && j >= 1 && j <= GRID_ROWS && !is_corner(i, j); }
 
-std::optional<double> known_value(const std::array<Reading, GRID_POINTS>& layer, int i, int j) {
-  const Reading& r = layer[at(i, j)];
-  if (r.text.empty() || !std::isfinite(r.value)) return std::nullopt;
-  return r.value;
+// The value of each point as printed, where it is shown and finite.
+using Values = std::array<std::optional<double>, GRID_POINTS>;
+
+Values values_of(const std::array<Reading, GRID_POINTS>& layer) {
+  Values out{};
+  for (std::size_t k = 0; k < layer.size(); ++k)
+    if (layer[k].shown() && std::isfinite(layer[k].value())) out[k] = layer[k].value();
+  return out;
 }
+
+std::optional<double> known_value(const Values& layer, int i, int j) { return layer[at(i, j)]; }
 
 // The derivative along one direction at (i, j): (di, dj) is one step that
 // way, `spacing` its length.
-std::optional<double> derivative(const std::array<Reading, GRID_POINTS>& layer, int i, int j, int di, int dj,
+std::optional<double> derivative(const Values& layer, int i, int j, int di, int dj,
                                  double spacing) {
   const bool ahead = usable(i + di, j + dj), behind = usable(i - di, j - dj);
   if (ahead && behind) {
@@ -80,9 +86,10 @@ FlowSpacings flow_spacings(const Settings& s) {
   return f;
 }
 
-Velocities velocities(const std::array<Reading, GRID_POINTS>& layer, const FlowSpacings& spacings) {
+Velocities velocities(const std::array<Reading, GRID_POINTS>& shown, const FlowSpacings& spacings) {
   Velocities out{};
   if (spacings.status != FlowStatus::known) return out;
+  const Values layer = values_of(shown);
   for (int j = 1; j <= GRID_ROWS; ++j)
     for (int i = 1; i <= GRID_COLUMNS; ++i) {
       if (is_corner(i, j)) continue;
@@ -123,8 +130,9 @@ double decimal_value(std::int64_t digits, int exponent) {
   return exponent >= 0 ? n * p : n / p;
 }
 
-Contours contours(const std::array<Reading, GRID_POINTS>& layer) {
+Contours contours(const std::array<Reading, GRID_POINTS>& shown) {
   Contours out;
+  const Values layer = values_of(shown);
   std::array<double, GRID_POINTS> phi{};
   double lo = INFINITY, hi = -INFINITY;
   for (int j = 1; j <= GRID_ROWS; ++j)

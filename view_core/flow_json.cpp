@@ -20,20 +20,27 @@ const char* status_name(FlowStatus s) {
 
 }  // namespace
 
-Json flow_json(const Pass& pass) {
+void write_flow(const std::function<void(std::string_view)>& out, const Pass& pass) {
   const FlowSpacings s = flow_spacings(pass.settings);
-  const bool known = s.status != FlowStatus::no_spacings;
-  return Json{{"computedBy", "laplace-view"},
-              {"status", status_name(s.status)},
-              {"dx", known ? Json(s.dx) : Json(nullptr)},
-              {"dy", known ? Json(s.dy) : Json(nullptr)}};
-}
-
-Json velocities_json(const Pass& pass, const Frame& frame) {
-  Json out = Json::array();
-  for (const auto& v : velocities(layer_values(pass, frame), flow_spacings(pass.settings)))
-    out.push_back(v ? Json::array({v->u, v->v}) : Json(nullptr));
-  return out;
+  const bool spaced = s.status != FlowStatus::no_spacings;
+  std::string text = Json{{"computedBy", "laplace-view"},
+                          {"status", status_name(s.status)},
+                          {"dx", spaced ? Json(s.dx) : Json(nullptr)},
+                          {"dy", spaced ? Json(s.dy) : Json(nullptr)}}
+                         .dump();
+  text.back() = ',';
+  if (s.status != FlowStatus::known) {
+    out(text + "\"velocities\":null}");
+    return;
+  }
+  out(text + "\"velocities\":[");
+  for (std::size_t k = 0; k < pass.frames.size(); ++k) {
+    Json frame = Json::array();
+    for (const auto& v : velocities(layer_values(pass, pass.frames[k]), s))
+      frame.push_back(v ? Json::array({v->u, v->v}) : Json(nullptr));
+    out((k > 0 ? "," : "") + frame.dump());
+  }
+  out("]}");
 }
 
 Json flow_geometry_json(const Pass& pass, const Frame& frame) {

@@ -2,17 +2,19 @@
 // THE RUN MODEL).
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "view_core/run_model.h"
 
 namespace laplace::view {
 
-// A pass's "flow": who computes it, whether it can be had, the spacings used.
-nlohmann::ordered_json flow_json(const Pass& pass);
-
-// A frame's velocities: 35 in grid order, each null or [u, v].
-nlohmann::ordered_json velocities_json(const Pass& pass, const Frame& frame);
+// A pass's "flow", as one JSON object written a frame at a time (no "<", ">"
+// or "&" in it): who computes it, whether it can be had, the spacings used,
+// and each frame's velocities (laplace-view(1), THE RUN MODEL).
+void write_flow(const std::function<void(std::string_view)>& out, const Pass& pass);
 
 // The flow of one frame as drawn: its velocities, its arrows and its
 // equipotential lines in grid units (flow.h), for the page to draw and to

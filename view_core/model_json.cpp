@@ -4,8 +4,8 @@
 #include <span>
 #include <nlohmann/json.hpp>
 
+#include "view_core/explanation.h"
 #include "view_core/exports.h"
-#include "view_core/flow.h"
 #include "view_core/flow_json.h"
 #include "view_core/steady_state.h"
 #include "view_core/thinning.h"
@@ -28,8 +28,8 @@ template <std::size_t N>
 Json readings(const std::array<Reading, N>& r) {
   Json texts = Json::array(), values = Json::array();
   for (const Reading& x : r) {
-    texts.push_back(x.text);
-    values.push_back(x.text.empty() ? Json(nullptr) : number(x.value));
+    texts.push_back(x.text());
+    values.push_back(x.shown() ? number(x.value()) : Json(nullptr));
   }
   return Json{{"texts", texts}, {"values", values}};
 }
@@ -118,9 +118,9 @@ const char* source_name(AnswerSource s) {
   return "none";
 }
 
-// One line of JSON and a LF. "<", ">" and "&" only ever occur inside its
-// strings, where their escapes mean the same: the bytes can then stand
-// inside an HTML page's script element.
+// JSON text in which "<", ">" and "&", which only ever occur inside its
+// strings, are escaped: the bytes can then stand inside an HTML page's
+// script element.
 std::string html_safe(const Json& j) {
   std::string out;
   for (const char c : j.dump(-1, ' ', false, Json::error_handler_t::replace)) {
@@ -129,14 +129,14 @@ std::string html_safe(const Json& j) {
     else if (c == '&') out += "\\u0026";
     else out += c;
   }
-  out += '\n';
   return out;
 }
+
 
 Json pass_json(const Pass& p) {
   Json frames = {{"stride", p.stride}};
   Json layers = Json::array(), counts = Json::array(), texts = Json::array(), values = Json::array(),
-       changes = Json::array(), distances = Json::array(), flow = Json::array();
+       changes = Json::array(), distances = Json::array();
   for (const Frame& f : p.frames) {
     layers.push_back(f.layer);
     counts.push_back(f.points);
@@ -145,7 +145,6 @@ Json pass_json(const Pass& p) {
     values.push_back(r["values"]);
     changes.push_back(optional_number(f.change));
     distances.push_back(f.points == INTERIOR_POINTS ? number(distance(f.interior, p.steady)) : Json(nullptr));
-    flow.push_back(velocities_json(p, f));
   }
   frames["layers"] = layers;
   frames["points"] = counts;
@@ -153,8 +152,6 @@ Json pass_json(const Pass& p) {
   frames["values"] = values;
   frames["changes"] = changes;
   frames["distances"] = distances;
-  // Without a velocity to give (no spacings, or a zero one), none at all.
-  frames["velocities"] = flow_spacings(p.settings).status == FlowStatus::known ? flow : Json(nullptr);
 
   Json plot_layers = Json::array(), plot_changes = Json::array(), plot_distances = Json::array();
   for (const PlotPoint& q : p.plot) {
@@ -191,7 +188,6 @@ Json pass_json(const Pass& p) {
       {"changes", {{"count", p.change_count}, {"last", optional_number(p.last_change)}, {"nonFinite", p.non_finite_changes}}},
       {"plot", {{"layers", plot_layers}, {"changes", plot_changes}, {"distances", plot_distances}, {"thinned", p.plot_thinned}}},
       {"steady", {{"computedBy", "laplace-view"}, {"status", steady_name(p.steady.status)}, {"values", steady_values}}},
-      {"flow", flow_json(p)},
   };
 }
 
@@ -214,7 +210,11 @@ Json question_json(const Question& q) {
 
 Json ending_json(const Ending& e) {
   Json report = nullptr;
-  if (e.report) report = Json{{"line", e.report->line}, {"heading", e.report->heading}, {"message", e.report->message}};
+  if (e.report)
+    report = Json{{"line", e.report->in_transcript ? Json(e.report->line) : Json(nullptr)},
+                  {"heading", e.report->heading},
+                  {"message", e.report->message},
+                  {"inTranscript", e.report->in_transcript}};
   return Json{{"kind", ending_kind_name(e.kind)},
               {"at", ending_at_name(e.at)},
               {"line", e.line},
@@ -228,39 +228,68 @@ Json ending_json(const Ending& e) {
 
 }  // namespace
 
-std::string model_json(const RunModel& m, const std::string& producer) {
-  Json passes = Json::array(), questions = Json::array();
-  for (const Pass& p : m.passes) passes.push_back(pass_json(p));
+void ModelJsonWriter::begin(const std::string& source, std::size_t max_frames) {
+  const Json head = {
+      {"format", "laplace-run-model"},
+      {"version", MODEL_VERSION},
+      {"producer", producer_},
+      {"source", source},
+      {"grid", {{"columns", GRID_COLUMNS}, {"rows", GRID_ROWS}, {"interior", points(INTERIOR_ORDER)}, {"edges", points(EDGE_ORDER)}}},
+      {"rules", {{"maxFrames", max_frames}, {"exactChanges", EXACT_CHANGES}, {"maxStretches", MAX_STRETCHES}}},
+  };
+  std::string text = html_safe(head);
+  text.back() = ',';  // the object goes on with the passes
+  text.append("\"passes\":[");
+  out_(text);
+}
+
+void ModelJsonWriter::pass(const Pass& p) {
+  if (!first_pass_) out_(",");
+  std::string text = html_safe(pass_json(p));
+  text.back() = ',';  // the pass goes on with its flow and its explanations
+  text.append("\"flow\":");
+  out_(text);
+  write_flow(out_, p);
+  out_(",\"explanations\":");
+  if (explanations_) write_explanations(out_, p);
+  else out_("null");
+  out_("}");
+  first_pass_ = false;
+}
+
+void ModelJsonWriter::end(const RunModel& m) {
+  Json questions = Json::array();
   for (const Question& q : m.questions) questions.push_back(question_json(q));
   Json error = nullptr;
   if (m.error)
     error = Json{{"line", m.error->line}, {"reason", m.error->reason},
                  {"input", m.error->in_answers ? "answers" : "transcript"}};
-  const Json j = {
-      {"format", "laplace-run-model"},
-      {"version", MODEL_VERSION},
-      {"producer", producer},
-      {"source", m.source},
+  const Json tail = {
       {"finished", m.finished},
-      {"grid",
-       {{"columns", GRID_COLUMNS},
-        {"rows", GRID_ROWS},
-        {"maxLayers", solver::MAX_LAYERS},
-        {"interior", points(INTERIOR_ORDER)},
-        {"edges", points(EDGE_ORDER)}}},
-      {"rules", {{"maxFrames", m.max_frames}, {"exactChanges", EXACT_CHANGES}, {"maxStretches", MAX_STRETCHES}}},
       {"input",
        {{"lines", m.lines},
         {"lineEnds", {{"lf", m.line_ends.lf}, {"crlf", m.line_ends.crlf}, {"crcrlf", m.line_ends.crcrlf}}},
         {"answers", source_name(m.answers)}}},
       {"setups", m.setups},
       {"lastSetup", readings(m.last_setup)},
-      {"passes", passes},
       {"questions", questions},
       {"ending", ending_json(m.ending)},
       {"error", error},
   };
-  return html_safe(j);
+  std::string text = html_safe(tail);
+  text.front() = ',';  // after the passes
+  out_("]");
+  out_(text);
+  out_("\n");
+}
+
+std::string model_json(const RunModel& m, const std::string& producer, bool explanations) {
+  std::string out;
+  ModelJsonWriter writer([&out](std::string_view piece) { out.append(piece); }, producer, explanations);
+  writer.begin(m.source, m.max_frames);
+  for (const Pass& p : m.passes) writer.pass(p);
+  writer.end(m);
+  return out;
 }
 
 std::string exports_json(const RunModel& model) {
@@ -268,11 +297,11 @@ std::string exports_json(const RunModel& model) {
     std::string why;
     return model_svg(model, SvgChoice{{}, {}, arrows, contours}, why);
   };
-  return html_safe(Json{{"csv", model_csv(model)},
-                        {"svg", svg(false, false)},
+  return html_safe(Json{{"svg", svg(false, false)},
                         {"svgArrows", svg(true, false)},
                         {"svgContours", svg(false, true)},
-                        {"svgFlow", svg(true, true)}});
+                        {"svgFlow", svg(true, true)}}) +
+         "\n";
 }
 
 }  // namespace laplace::view

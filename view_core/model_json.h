@@ -2,20 +2,47 @@
 // of the browser's reader. Its fields are documented in laplace-view(1).
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "view_core/run_model.h"
 
 namespace laplace::view {
 
-inline constexpr int MODEL_VERSION = 2;
+inline constexpr int MODEL_VERSION = 3;
 
-// The whole model: one line of JSON and a LF, "<", ">" and "&" escaped, so
-// that the same bytes can stand in an HTML page's script element.
-std::string model_json(const RunModel& model, const std::string& producer);
+// The model as JSON written in pieces as the transcript is read: what is
+// known from the start, then each pass once its output is over, then the
+// rest. One line of JSON and a LF, "<", ">" and "&" escaped, so that the
+// same bytes can stand in an HTML page's script element.
+class ModelJsonWriter {
+ public:
+  using Out = std::function<void(std::string_view)>;
+  // With `explanations`, each pass carries how its values came about
+  // (explanation.h); without, its "explanations" are null.
+  ModelJsonWriter(Out out, std::string producer, bool explanations = true)
+      : out_(std::move(out)), producer_(std::move(producer)), explanations_(explanations) {}
 
-// The page's downloads in the same form: {"csv": the CSV, "svg": the SVG of
-// the result, "svgArrows", "svgContours", "svgFlow": the same with the
+  void begin(const std::string& source, std::size_t max_frames);
+  void pass(const Pass& pass);
+  // The rest of the model; its passes are those given to pass().
+  void end(const RunModel& model);
+
+ private:
+  Out out_;
+  std::string producer_;
+  bool explanations_ = true;
+  bool first_pass_ = true;
+};
+
+// The whole model at once, in the same bytes.
+std::string model_json(const RunModel& model, const std::string& producer, bool explanations = true);
+
+// The page's pictures to download in the same form, with a LF: {"svg": the
+// SVG of the result, "svgArrows", "svgContours", "svgFlow": the same with the
 // arrows, the equipotential lines, or both}.
 std::string exports_json(const RunModel& model);
 

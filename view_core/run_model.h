@@ -44,11 +44,28 @@ constexpr std::array<Point, N> points_in_order(bool edges) {
 inline constexpr auto INTERIOR_ORDER = points_in_order<INTERIOR_POINTS>(false);
 inline constexpr auto EDGE_ORDER = points_in_order<EDGE_POINTS>(true);
 
-// A real as the run prints it and the value it stands for (infinite or NaN
-// for the special texts).
-struct Reading {
-  std::string text;  // empty: not in the transcript
-  double value = 0.0;
+// A real as the run printed it, kept as the 32-bit value read from the
+// printed text: the program's editing of that value gives the text again.
+class Reading {
+ public:
+  Reading() = default;  // not in the transcript
+  explicit Reading(std::uint32_t bits) : bits_(bits) {}
+
+  bool shown() const { return bits_ != NOT_SHOWN; }
+  std::uint32_t bits() const { return bits_; }
+  // Exactly as printed; "" when not shown.
+  std::string text() const;
+  // The number the text stands for (the nearest 64-bit real; infinite or
+  // NaN for the texts of values that are not finite; NaN when not shown).
+  double value() const;
+
+  bool operator==(const Reading&) const = default;
+
+ private:
+  // No text that the reader takes is read as this pattern (a NaN with a
+  // payload, which the program never prints).
+  static constexpr std::uint32_t NOT_SHOWN = 0xFFFFFFFFu;
+  std::uint32_t bits_ = NOT_SHOWN;
 };
 
 using Interior = std::array<Reading, INTERIOR_POINTS>;
@@ -113,7 +130,7 @@ struct Pass {
   SteadyState steady;
 };
 
-enum class QuestionKind { spacings, lower, right, left, upper, confirm, count, menu, new_count };
+using QuestionKind = solver::shape::QuestionKind;  // the dialogue's questions (solver/dialogue_order.h)
 enum class Outcome { none, go_on, end, new_spacing, new_count, start_over };
 
 // An answer as the program's own scanner read it: the lines it came from and
@@ -143,6 +160,9 @@ struct ErrorReport {
   long line = 0;
   std::string heading;  // "run-time error F6501: READ(CON)"
   std::string message;  // after "- "; empty when not there
+  // False for the report that the answers show the program wrote on
+  // standard error, which the transcript does not hold (line is then 0).
+  bool in_transcript = true;
 };
 
 struct Ending {

@@ -1,14 +1,18 @@
 #include "view_core/run_reader.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "solver/dialogue_shape.h"
 #include "solver/dialogue_texts.h"
 #include "view_core/answer_reader.h"
 #include "view_core/record_fields.h"
 #include "view_core/steady_state.h"
+#include "view_core/transcript_lines.h"
+#include "view_core/typed_echo.h"
 
 namespace laplace::view {
 namespace {
@@ -17,76 +21,40 @@ using namespace solver::texts;
 namespace shape = solver::shape;
 
 constexpr std::string_view REPORT_START = "run-time error ";
-// Far longer than any record (80 characters) or typed line (a terminal
-// takes 4096): what is longer is not a transcript, however it goes on.
-constexpr std::size_t MAX_LINE = 65536;
+constexpr std::string_view REPORT_MESSAGE = "- ";
 
-// A point record: its integers (the last `Integers` of layer, column, row),
-// then the value.
-template <std::size_t Integers>
-constexpr std::array<FieldSpec, Integers + 1> point_layout() {
-  constexpr std::array<const char*, 3> names = {"layer", "column", "row"};
-  std::array<FieldSpec, Integers + 1> layout{};
-  for (std::size_t k = 0; k < Integers; ++k) layout[k] = {FieldKind::integer, names[3 - Integers + k]};
-  layout[Integers] = {FieldKind::real, "value"};
-  return layout;
+// The column and row fields of a report's point record, and the width of
+// the record that its value's field completes.
+constexpr std::size_t REPORT_INTEGERS = INTEGER_FIELD_WIDTH + INTEGER_FIELD_WIDTH + 1;
+constexpr std::size_t REPORT_WIDTH = REPORT_INTEGERS + REAL_FIELD_WIDTH + 1;
+
+template <std::size_t N>
+std::array<std::string, N> report_places(const std::array<Point, N>& order) {
+  std::array<std::string, N> out;
+  for (std::size_t k = 0; k < N; ++k)
+    out[k] = number_field(std::to_string(order[k].column), FieldKind::integer, true) +
+             number_field(std::to_string(order[k].row), FieldKind::integer, false);
+  return out;
 }
-constexpr auto REPORT_LAYOUT = point_layout<std::size_t{shape::REPORT_POINT_INTEGERS}>();
-constexpr auto LAYER_LAYOUT = point_layout<std::size_t{shape::LAYER_POINT_INTEGERS}>();
-constexpr auto CLOSING_LAYOUT = [] {
-  constexpr std::array<const char*, 3> names = {"first value", "second value", "third value"};
-  std::array<FieldSpec, shape::CLOSING_POINTS.size()> layout{};
-  for (std::size_t k = 0; k < layout.size(); ++k) layout[k] = {FieldKind::real, names[k]};
-  return layout;
-}();
+const auto EDGE_PLACES = report_places(EDGE_ORDER);
+const auto INTERIOR_PLACES = report_places(INTERIOR_ORDER);
 
-constexpr std::size_t CONFIRM_RECORDS = shape::CONFIRM_ASKED.size() + shape::CONFIRM_GRANTED.size();
-constexpr std::size_t CONFIRM_PROMPT_INDEX = shape::CONFIRM_ASKED.size() - 1;
-
-std::string_view confirm_record(std::size_t k) {
-  return k < shape::CONFIRM_ASKED.size() ? shape::CONFIRM_ASKED[k]
-                                          : shape::CONFIRM_GRANTED[k - shape::CONFIRM_ASKED.size()];
-}
-
-QuestionKind kind_of(shape::Side side) {
-  switch (side) {
-    case shape::Side::lower: return QuestionKind::lower;
-    case shape::Side::right: return QuestionKind::right;
-    case shape::Side::left: return QuestionKind::left;
-    case shape::Side::upper: return QuestionKind::upper;
+// The model's outcome of a dialogue outcome.
+Outcome model_outcome(shape::Outcome o) {
+  switch (o) {
+    case shape::Outcome::go_on: return Outcome::go_on;
+    case shape::Outcome::end: return Outcome::end;
+    case shape::Outcome::new_spacing: return Outcome::new_spacing;
+    case shape::Outcome::new_count: return Outcome::new_count;
+    case shape::Outcome::start_over: return Outcome::start_over;
   }
-  return QuestionKind::upper;
+  return Outcome::none;
 }
 
-// The prompt that follows each menu choice that goes on.
-std::string_view prompt_after(shape::MenuChoice choice) {
-  switch (choice) {
-    case shape::MenuChoice::new_spacing: return SPACING_PROMPT;
-    case shape::MenuChoice::new_count: return NEW_COUNT_PROMPT;
-    case shape::MenuChoice::start_over: return TITLE;
-    case shape::MenuChoice::end: break;
-  }
-  return {};
-}
-
-Outcome outcome_of(shape::MenuChoice choice) {
-  switch (choice) {
-    case shape::MenuChoice::new_spacing: return Outcome::new_spacing;
-    case shape::MenuChoice::new_count: return Outcome::new_count;
-    case shape::MenuChoice::start_over: return Outcome::start_over;
-    case shape::MenuChoice::end: break;
-  }
-  return Outcome::end;
-}
-
-bool continues(char letter) {
-  return std::find(shape::CONFIRM_YES.begin(), shape::CONFIRM_YES.end(), letter) != shape::CONFIRM_YES.end();
-}
-
-Outcome menu_outcome(char letter) {
-  for (const shape::MenuAnswer& a : shape::MENU_ANSWERS)
-    if (a.letter == letter) return outcome_of(a.choice);
-  return Outcome::end;
+// What the answer makes the program do next.
+Outcome outcome_of(const Question& q) {
+  if (!q.answer || q.answer->refused) return Outcome::none;
+  return model_outcome(shape::outcome_of(q.kind, q.answer->letter));
 }
 
 const char* question_name(QuestionKind kind) {
@@ -104,26 +72,8 @@ const char* question_name(QuestionKind kind) {
   return "an answer";
 }
 
-std::string shown(std::string_view text) {
-  if (text.empty()) return "an empty line";
-  constexpr std::size_t longest = 72;
-  if (text.size() > longest) return "\"" + std::string(text.substr(0, longest)) + "...\"";
-  return "\"" + std::string(text) + "\"";
-}
 
-std::string layout_text(std::span<const FieldSpec> layout) {
-  std::string names, widths;
-  for (std::size_t k = 0; k < layout.size(); ++k) {
-    if (k > 0) {
-      names += k + 1 == layout.size() ? " and " : ", ";
-      widths += " + ";
-    }
-    names += layout[k].name;
-    const std::size_t width = layout[k].kind == FieldKind::integer ? INTEGER_FIELD_WIDTH : REAL_FIELD_WIDTH;
-    widths += std::to_string(width + (k > 0 ? 1 : 0));
-  }
-  return names + " in " + widths + " columns";
-}
+bool is_blanks(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 bool is_record_character(char c) {
   return c == ' ' || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '#' ||
@@ -133,6 +83,7 @@ bool is_record_character(char c) {
 // True when `heading` names a report as the run-time writes it: a letter F
 // or M and four digits, alone or before ": ".
 bool is_report_heading(std::string_view heading) {
+  if (!heading.starts_with(REPORT_START)) return false;
   const std::string_view code = heading.substr(REPORT_START.size());
   if (code.size() < 5 || (code[0] != 'F' && code[0] != 'M')) return false;
   for (std::size_t k = 1; k < 5; ++k)
@@ -140,12 +91,14 @@ bool is_report_heading(std::string_view heading) {
   return code.size() == 5 || code.substr(5).starts_with(": ");
 }
 
-// The line's problem, if it is not one line of printable text; an echoed
-// line may hold any byte but a CR.
-std::optional<std::string> bad_characters(std::string_view text, bool echoed) {
+// The line's problem, if it is not one line of printable text.
+std::optional<std::string> bad_characters(std::string_view text) {
+  unsigned outside = 0;  // a loop the compiler makes wide: most lines are all text
+  for (const char c : text) outside |= static_cast<unsigned char>(c - 0x20) > 0x5e ? 1u : 0u;
+  if (outside == 0) return std::nullopt;
   for (std::size_t k = 0; k < text.size(); ++k) {
     const auto c = static_cast<unsigned char>(text[k]);
-    if ((c >= 0x20 && c <= 0x7e) || (echoed && c != '\r')) continue;
+    if (c >= 0x20 && c <= 0x7e) continue;
     if (c == '\r') return "a CR in column " + std::to_string(k + 1) + " before the end of the line";
     static constexpr char hex[] = "0123456789ABCDEF";
     return std::string("the byte 0x") + hex[c >> 4] + hex[c & 15] + " in column " + std::to_string(k + 1) +
@@ -154,42 +107,34 @@ std::optional<std::string> bad_characters(std::string_view text, bool echoed) {
   return std::nullopt;
 }
 
-// The report's lines as one line.
-std::string one_line(std::string_view report) {
-  std::string out;
-  for (const char c : report) {
-    if (c == '\r') continue;
-    if (c == '\n') {
-      if (!out.empty() && out.back() != ' ') out += ' ';
-      continue;
-    }
-    out += c;
+// A report as the program writes it on standard error, read back: its
+// "run-time error" line and its message.
+ErrorReport report_of(std::string_view written) {
+  ErrorReport r;
+  std::size_t at = 0;
+  while (at < written.size()) {
+    std::size_t end = written.find('\n', at);
+    if (end == std::string_view::npos) end = written.size();
+    std::string_view line = written.substr(at, end - at);
+    while (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.starts_with(REPORT_START)) r.heading = line;
+    else if (line.starts_with(REPORT_MESSAGE) && !r.heading.empty() && r.message.empty())
+      r.message = line.substr(REPORT_MESSAGE.size());
+    at = end + 1;
   }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
+  return r;
 }
 
-enum class Step {
-  title,
-  spacer,
-  spacing_prompt,
-  boundary_prompts,
-  boundary_heading,
-  boundary_records,
-  first_confirm,
-  initial_heading,
-  initial_records,
-  second_confirm,
-  count_prompt,
-  sweeps,
-  menu,
-  after_menu,
-  report_message,  // after a report's "run-time error" line
-  after_report,
-};
+std::string one_line(const ErrorReport& r) { return r.message.empty() ? r.heading : r.heading + " - " + r.message; }
 
-enum class SweepStep { record, layer_blank, closing_record, closing_blank };
+// After a report's "run-time error" line: its message may follow, then only
+// the line end that the program's exit writes.
+enum class InReport { no, message, after };
+
 enum class Echo { unknown, yes, no };
+// When a question's answer is read: the output has gone on past it, a
+// report follows it, or the transcript ends there.
+enum class Moment { went_on, report, end };
 
 using Problem = std::optional<std::string>;
 
@@ -202,84 +147,70 @@ class RunReader::Impl {
   }
 
   void feed(std::string_view bytes) {
-    while (!bytes.empty() && !error_) {
-      const std::size_t lf = bytes.find('\n');
-      if (lf == std::string_view::npos) {
-        pending_.append(bytes);
-        if (pending_.size() > MAX_LINE)
-          fail(number_ + 1, "a line of more than " + std::to_string(MAX_LINE) + " bytes, which no run of laplace writes");
-        break;
-      }
-      pending_.append(bytes.substr(0, lf));
-      bytes.remove_prefix(lf + 1);
-      std::string text = std::move(pending_);
-      pending_.clear();
-      if (text.ends_with("\r\r")) {
-        ++run_.line_ends.crcrlf;
-        text.resize(text.size() - 2);
-      } else if (text.ends_with('\r')) {
-        ++run_.line_ends.crlf;
-        text.pop_back();
-      } else {
-        ++run_.line_ends.lf;
-      }
-      line(text);
+    if (!error_ && !ended_) {
+      lines_.feed(bytes);
+      drain();
     }
     ++revision_;
   }
 
   void end() {
-    if (ended_ || error_) {
+    if (!ended_) {
       ended_ = true;
-      return;
-    }
-    if (!pending_.empty()) last_piece();
-    ended_ = true;
-    if (number_ == 0) fail(1, "the transcript is empty");
-    if (answers_ && source_ != AnswerSource::echo) {
-      answers_->end_input();
-      resolve();
-      resolve_final();
+      if (!error_) {
+        lines_.end();
+        drain();
+      }
+      if (!error_) finish();
     }
     ++revision_;
   }
 
   void answers_file(std::string_view bytes) {
-    if (source_ != AnswerSource::none) return;
-    answers_ = std::make_unique<AnswerReader>(false);
-    source_ = AnswerSource::file;
-    answers_->add_input(bytes);
-    answers_->end_input();
-    resolve();
+    if (file_) return;
+    file_ = std::make_unique<AnswerReader>(false);
+    file_->add_input(bytes);
+    file_->end_input();
     ++revision_;
   }
 
   void type(std::string_view bytes) {
-    if (source_ == AnswerSource::none) {
-      answers_ = std::make_unique<AnswerReader>(true);
-      source_ = AnswerSource::typed;
+    if (!typed_) {
+      typed_ = std::make_unique<AnswerReader>(true);
+      typed_by_hand_ = true;
     }
-    if (source_ != AnswerSource::typed) return;
-    answers_->add_input(bytes);
-    resolve();
+    if (!typed_by_hand_) return;
+    typing_.append(bytes);
+    for (std::size_t lf; (lf = typing_.find('\n')) != std::string::npos;) {
+      typed_->add_read(std::string_view(typing_).substr(0, lf + 1));
+      read_lines_.push_back({0, 0});
+      typing_.erase(0, lf + 1);
+    }
     ++revision_;
   }
 
-  void on_layer(LayerSink sink) { sink_ = std::move(sink); }
-  const std::optional<ReadError>& error() const { return error_; }
+  void on_layer(LayerSink sink) { layer_sink_ = std::move(sink); }
+  void on_pass_over(PassSink sink) { pass_sink_ = std::move(sink); }
   unsigned long revision() const { return revision_; }
+  bool refused() const { return error_.has_value(); }
 
-  RunModel model() const {
-    RunModel m = run_;
+  RunModel model() const { return composed(RunModel(run_), ending()); }
+  RunModel take_model() {
+    Ending e = ending();  // from what run_ holds
+    return composed(std::move(run_), std::move(e));
+  }
+
+  RunModel composed(RunModel m, Ending e) const {
     m.source = options_.source;
     m.finished = ended_;
-    m.lines = number_;
-    m.answers = source_;
+    m.lines = lines_.file().lines();
+    m.line_ends = {lines_.line_ends().lf, lines_.line_ends().crlf, lines_.line_ends().crcrlf};
+    m.answers = answer_source();
     m.last_setup = setup_start_;
     m.error = error_;
     m.max_frames = options_.max_frames;
-    if (in_pass_) m.passes.push_back(composed_pass());
-    m.ending = ending();
+    if (pass_ && !pass_in_model_) m.passes.push_back(pass_->composed());
+    m.ending = std::move(e);
     if (m.ending.kind == EndingKind::normal && m.ending.question) {
       Question& q = m.questions[static_cast<std::size_t>(*m.ending.question)];
       q.answered = true;
@@ -289,489 +220,627 @@ class RunReader::Impl {
   }
 
  private:
+  // ---- Lines ----
+
+  void drain() {
+    while (!error_) {
+      const std::optional<OutputLine> l = lines_.next();
+      if (!l) break;
+      line(*l);
+    }
+    if (!error_ && lines_.problem()) fail(lines_.problem()->line, lines_.problem()->reason);
+  }
+
   void fail(long line, std::string reason, bool in_answers = false) {
     if (!error_) error_ = ReadError{line, std::move(reason), in_answers};
   }
 
-  // One whole line of the output (its line end taken off).
-  void line(std::string_view text) {
-    ++number_;
-    const bool echoed = awaiting_ >= 0 && echo_ != Echo::no;
-    if (const Problem p = bad_characters(text, echoed)) return fail(number_, *p);
-    if (awaiting_ >= 0 && echo_ == Echo::unknown) {
-      // The first question tells whether the answers are echoed.
-      const Problem as_output = take(text, false);
-      echo_ = as_output ? Echo::yes : Echo::no;
-      if (as_output) echo_doubt_ = ReadError{problem_line_, *as_output, false};
-      if (echo_ == Echo::no) awaiting_ = -1;
-      else if (source_ != AnswerSource::none)
-        return fail(number_, "the transcript echoes its answers after each prompt, so it needs no other answers");
-      else source_ = AnswerSource::echo;
+  void line(const OutputLine& l) {
+    line_ = l.last;
+    if (l.end == LineEnd::none) return last_piece(l);
+    if (report_ != InReport::no) {
+      if (const auto bad = bad_characters(l.text)) return fail(l.first, *bad);
+      return report_line(l.text);
     }
-    if (awaiting_ >= 0 && text.starts_with(REPORT_START) && is_report_heading(text)) {
-      awaiting_ = -1;  // the input ended with no answer (Ctrl-D): the report follows
-      refused_ = false;
-    }
-    if (awaiting_ >= 0) return echo_line(text);
-    if (const Problem p = take(text, false)) return fail(problem_line_, *p);
-    (void)take(text, true);
+    if (l.terminal) return terminal_line(l);
+    file_line(l, l.text);
   }
 
-  // The last line when it has no line end: a whole line whose end was never
-  // written (the run was stopped), or a piece of one (cut short).
-  void last_piece() {
-    std::string text = std::move(pending_);
-    pending_.clear();
-    while (text.ends_with('\r')) text.pop_back();
-    ++number_;
-    if (const Problem p = bad_characters(text, awaiting_ >= 0)) return fail(number_, *p);
-    if (awaiting_ >= 0 && echo_ == Echo::yes) {
-      cut_inside_ = text.size();  // typed, but not entered
+  // Refuses line `l` for `reason`, or first for a byte that no line holds:
+  // echoed text may hold any byte a terminal shows but a CR; the program's
+  // own, only printable text. (A line that holds a record is all text.)
+  void refuse(const OutputLine& l, const std::string& reason) {
+    if (const Problem bad = bad_characters_outside_echo(l)) return fail(l.first, *bad);
+    fail(l.first, reason);
+  }
+
+  Problem bad_characters_outside_echo(const OutputLine& l) const {
+    if (l.terminal || echo_possible()) {
+      if (l.text.find('\r') != std::string_view::npos) return bad_characters(l.text);
+      return std::nullopt;
+    }
+    return bad_characters(l.text);
+  }
+
+  // A line of a capture that shows the terminal's line ends: one record of
+  // the program's (or nothing, where a report begins), echo around it.
+  void terminal_line(const OutputLine& l) {
+    echo_mode_ = Echo::yes;
+    if (const std::optional<Candidate> c = find_record(l.text, l.enters, true, true)) {
+      echo_around(l, c->at, c->at + c->record.width);
+      if (const Problem p = take(*c, l.text.substr(c->at, c->record.width))) fail(l.first, *p);
       return;
     }
-    const Problem whole = take(text, false);
-    if (!whole) {
-      (void)take(text, true);
+    // A report's own line end, or its first line, after any echo.
+    const std::size_t after = l.enters.empty() ? 0 : l.enters.back();
+    const std::string_view rest = l.text.substr(after);
+    if (rest.empty() || is_report_heading(rest)) {
+      echo_around(l, after, l.text.size());
+      if (rest.empty()) {
+        empty_line_ = l.last;
+        return;
+      }
+      return begin_report(rest);
+    }
+    refuse(l, why_not(rest));
+  }
+
+  // A line of a file that does not show which line ends are the program's.
+  void file_line(const OutputLine& l, std::string_view text) {
+    if (empty_line_ != 0 && !text.starts_with(REPORT_START) && echo_mode_ != Echo::yes) {
+      line_ = empty_line_;
+      return fail(empty_line_, "an empty line that is not followed by a run-time error report");
+    }
+    if (text.starts_with(REPORT_START)) {
+      if (const Problem bad = bad_characters(text)) return fail(line_, *bad);
+    }
+    if (is_report_heading(text)) return begin_report(text);
+    if (text.starts_with(REPORT_START))
+      return fail(line_, "a run-time error report names its error as F or M and four digits, found " + shown(text));
+    // A copy of a terminal window shows blank records as empty lines.
+    if (stage_ == shape::FIRST_STAGE && print_ == 1 && text.empty()) stripped_ = true;  // the spacer
+    const std::span<const std::size_t> no_enters;
+    if (const std::optional<Candidate> c = find_record(text, no_enters, echo_possible())) {
+      if (echo_mode_ == Echo::yes) {
+        // The line end before a record is the program's, unless the record
+        // is the first after an answer: then it was the answer's Enter.
+        if (c->at > 0 || open_) echo_line_end();
+        else prompt_line_end_due_ = false;
+      }
+      if (c->at > 0) echo_text(text.substr(0, c->at));
+      if (const Problem p = take(*c, text.substr(c->at, c->record.width))) return fail(line_, *p);
+      typed_last_ = c->at + c->record.width < text.size();
+      if (typed_last_) echo_text(text.substr(c->at + c->record.width));
+      return;
+    }
+    if (stripped_ && stage_ == shape::Stage::sweeps && pass_->reopen_layers()) {
+      // The empty line taken for the closing block's blank was typed: the
+      // line end before it was an Enter.
+      echo_enter();
+      return file_line(l, text);
+    }
+    if (text.empty() && last_line_ == 0) {
+      echo_mode_ = Echo::yes;  // an Enter typed before the program's first line
+      echo_enter();
+      return;
+    }
+    if (text.empty() && !echo_possible()) {
+      empty_line_ = line_;  // a report's own line end
+      return;
+    }
+    if (echo_possible()) {
+      if (const Problem bad = bad_characters_outside_echo(l)) return fail(l.first, *bad);
+      if (echo_mode_ == Echo::unknown) {
+        echo_mode_ = Echo::yes;
+        echo_doubt_ = ReadError{line_, why_not(text), false};
+      }
+      echo_line_end();
+      echo_text(text);
+      typed_last_ = true;
+      return;
+    }
+    refuse(l, why_not(text));
+  }
+
+  // The last line, which has no line end: a whole record whose line end was
+  // never written (the run was stopped), a piece of one (cut short), or
+  // typed text that was not entered.
+  void last_piece(const OutputLine& l) {
+    const std::string_view text = l.text;
+    const bool echo = l.terminal || echo_possible();
+    if (report_ != InReport::no) {
+      if (text.empty() || (report_ == InReport::message && text.starts_with(REPORT_MESSAGE))) {
+        report_line(text);
+        cut_inside_ = text.size();
+        return;
+      }
+      if (std::string_view(REPORT_MESSAGE).starts_with(text)) {
+        cut_inside_ = text.size();
+        return;
+      }
+      return fail(l.first, "expected nothing more after the run-time error report, found " + shown(text));
+    }
+    // Typed text after the program's last line end, which a terminal shows
+    // with its Enters, or with ^C.
+    if (l.terminal && (!l.enters.empty() || text.find('^') != std::string_view::npos)) {
+      echo_around(l, 0, 0);
+      return;
+    }
+    if (const std::optional<Candidate> c = find_record(text, l.enters, echo, l.terminal)) {
+      if (l.terminal) echo_around(l, c->at, c->at + c->record.width);
+      else if (c->at > 0) echo_text(text.substr(0, c->at));
+      if (const Problem p = take(*c, text.substr(c->at, c->record.width))) return fail(l.first, *p);
+      if (!l.terminal && c->at + c->record.width < text.size()) echo_text(text.substr(c->at + c->record.width));
       stopped_ = true;
       return;
     }
-    if (!could_be_cut(text)) return fail(problem_line_, *whole);
-    cut_inside_ = text.size();
-  }
-
-  // Checks `text` as the next line of the run's output; when `commit`, takes
-  // it into the run. Returns why it does not fit (its line in problem_line_).
-  Problem take(std::string_view text, bool commit) {
-    problem_line_ = number_;
-    if (step_ == Step::report_message || step_ == Step::after_report) {
-      const bool message = step_ == Step::report_message && text.starts_with("- ");
-      if (!message && !text.empty())
-        return "expected nothing more after the run-time error report, found " + shown(text);
-      if (commit) {
-        if (message) run_.ending.report->message.assign(text.substr(2));
-        step_ = Step::after_report;
+    if (is_report_heading(text)) {
+      begin_report(text);
+      cut_inside_ = text.size();
+      return;
+    }
+    // The longest start of a record that the line holds; the rest was typed.
+    for (std::size_t s = text.size() + 1; s-- > 0;) {
+      if (s < text.size() && !echo) break;
+      const std::string_view head = text.substr(0, s);
+      if (!head.empty() && !could_be_cut(head)) continue;
+      if (!head.empty()) cut_inside_ = head.size();
+      if (s < text.size()) {
+        if (l.terminal) echo_around(l, s, s);
+        else echo_text(text.substr(s));
       }
-      return {};
+      return;
     }
-    if (text.starts_with(REPORT_START)) {
-      if (!is_report_heading(text))
-        return "a run-time error report names its error as F or M and four digits, found " + shown(text);
-      if (commit) begin_report(text);
-      return {};
+    refuse(l, why_not(text));
+  }
+
+  // ---- The dialogue: which record comes next ----
+
+  struct Candidate {
+    NextRecord record;
+    std::size_t which = 0;  // of next_records()
+    std::size_t at = 0;     // where it stands in the line
+  };
+
+  // The records that may come next: usually one; after a question, those
+  // its answers lead to.
+  std::size_t next_records(std::array<NextRecord, 3>& out) const {
+    if (report_ != InReport::no || stage_ == shape::Stage::end) return 0;
+    const shape::StageShape& at = shape::shape_of(stage_);
+    if (print_ < at.prints.size()) {
+      out[0] = record_of(at.prints[print_]);
+      if (at.prints[print_].block != shape::Block::sweeps) return 1;
+      const std::span<const NextRecord> next = pass_->next();
+      std::copy(next.begin(), next.end(), out.begin());
+      return next.size();
     }
-    // An empty line is never a record; it only comes from a report, which
-    // starts with a line end of its own.
-    if (empty_line_ != 0) {
-      problem_line_ = empty_line_;
-      return "an empty line that is not followed by a run-time error report";
-    }
-    if (text.empty()) {
-      if (commit) empty_line_ = number_;
-      return {};
-    }
-    if (refused_) {
-      // A first "echo" that the program refused may have been no echo at all.
-      if (echo_doubt_) {
-        problem_line_ = echo_doubt_->line;
-        return echo_doubt_->reason;
+    // After the stage's question: the first record of each stage its answer
+    // can lead to.
+    std::size_t count = 0;
+    for (const shape::Outcome o : shape::outcomes_of(at.question)) {
+      const shape::Stage next = shape::next_stage(stage_, o);
+      if (next == shape::Stage::end) continue;
+      const shape::Printed& first = shape::shape_of(next).prints.front();
+      if (first.block == shape::Block::sweeps) {  // the pass the question began
+        const std::span<const NextRecord> records = pass_->next();
+        std::copy(records.begin(), records.end(), out.begin());
+        return records.size();
       }
-      return "expected the run-time error report for the refused answer, found " + shown(text);
+      out[count++] = record_of(first);
     }
-    if (commit) {
-      last_line_ = number_;
-      if (!run_.questions.empty()) run_.questions.back().answered = true;
-      resolve();
-      if (error_) return {};
-    }
-    switch (step_) {
-      case Step::title: return expect(text, TITLE, commit, Step::spacer, [&] { begin_setup(); });
-      case Step::spacer: return expect(text, SPACER, commit, Step::spacing_prompt, [] {});
-      case Step::spacing_prompt:
-        return expect(text, SPACING_PROMPT, commit, Step::boundary_prompts, [&] { ask(QuestionKind::spacings); });
-      case Step::boundary_prompts: {
-        const shape::BoundaryQuestion& q = shape::BOUNDARY_ORDER[static_cast<std::size_t>(count_)];
-        const bool last = count_ + 1 == static_cast<int>(shape::BOUNDARY_ORDER.size());
-        const int next = count_ + 1;
-        return expect(text, q.prompt, commit, last ? Step::boundary_heading : Step::boundary_prompts, [&, next] {
-          ask(kind_of(q.side));
-          if (step_ == Step::boundary_prompts) count_ = next;
-        });
-      }
-      case Step::boundary_heading: return expect(text, BOUNDARY_HEADING, commit, Step::boundary_records, [] {});
-      case Step::boundary_records:
-        return report_record(text, commit, EDGE_ORDER[static_cast<std::size_t>(count_)], "a boundary record",
-                             EDGE_POINTS, Step::first_confirm);
-      case Step::first_confirm: return confirm(text, commit, Step::initial_heading);
-      case Step::initial_heading: return expect(text, INITIAL_HEADING, commit, Step::initial_records, [] {});
-      case Step::initial_records:
-        return report_record(text, commit, INTERIOR_ORDER[static_cast<std::size_t>(count_)],
-                             "an initial-value record", INTERIOR_POINTS, Step::second_confirm);
-      case Step::second_confirm: return confirm(text, commit, Step::count_prompt);
-      case Step::count_prompt:
-        return expect(text, COUNT_PROMPT, commit, Step::sweeps, [&] {
-          begin_pass(PassKind::first);
-          ask(QuestionKind::count, pass_.number);
-        });
-      case Step::sweeps: return sweep_line(text, commit);
-      case Step::menu: {
-        const bool last = count_ + 1 == static_cast<int>(MENU.size());
-        const int next = count_ + 1;
-        return expect(text, MENU[static_cast<std::size_t>(count_)], commit, last ? Step::after_menu : Step::menu,
-                      [&, last, next] {
-                        if (last) ask(QuestionKind::menu);
-                        else count_ = next;
-                      });
-      }
-      case Step::after_menu: return after_menu(text, commit);
-      case Step::report_message:
-      case Step::after_report: break;
-    }
-    return {};
+    return count;
   }
 
-  template <class Then>
-  Problem expect(std::string_view text, std::string_view wanted, bool commit, Step next, Then then) {
-    if (text != wanted) return "expected " + shown(wanted) + ", found " + shown(text);
-    if (commit) {
-      step_ = next;
-      count_ = 0;
-      then();
-    }
-    return {};
-  }
-
-  template <std::size_t N>
-  Problem read(std::string_view text, const std::array<FieldSpec, N>& layout, const char* what,
-               std::array<FieldValue, N>& values) const {
-    const std::size_t width = record_width(layout);
-    if (text.size() != width)
-      return std::string("expected ") + what + " of " + std::to_string(width) + " characters (" +
-             layout_text(layout) + "), found " + std::to_string(text.size()) + " characters: " + shown(text);
-    const std::string reason = read_record(text, layout, values);
-    if (!reason.empty()) return std::string(what) + ": " + reason;
-    return {};
-  }
-
-  Problem report_record(std::string_view text, bool commit, Point p, const char* what, int points, Step next) {
-    std::array<FieldValue, REPORT_LAYOUT.size()> v;
-    if (Problem problem = read(text, REPORT_LAYOUT, what, v)) return problem;
-    if (v[0].integer != p.column || v[1].integer != p.row)
-      return "expected the " + std::string(what).substr(std::string_view(what).find(' ') + 1) + " of column " +
-             std::to_string(p.column) + ", row " +
-             std::to_string(p.row) + "; found column " + std::to_string(v[0].integer) + ", row " +
-             std::to_string(v[1].integer);
-    if (!commit) return {};
-    setup_start_[static_cast<std::size_t>(grid_index(p.column, p.row))] = Reading{std::string(v[2].text), v[2].real};
-    if (++count_ == points) {
-      step_ = next;
-      count_ = 0;
-    }
-    return {};
-  }
-
-  Problem confirm(std::string_view text, bool commit, Step next) {
+  // What a printed thing of the table shows first.
+  NextRecord record_of(const shape::Printed& p) const {
     const auto k = static_cast<std::size_t>(count_);
-    const std::string_view wanted = confirm_record(k);
-    if (text != wanted) return "expected " + shown(wanted) + " around the continue prompt, found " + shown(text);
-    if (!commit) return {};
-    if (k == CONFIRM_PROMPT_INDEX) ask(QuestionKind::confirm);
-    if (k == CONFIRM_PROMPT_INDEX + 1) set_outcome(run_.questions.size() - 1, Outcome::go_on);
-    if (++count_ == static_cast<int>(CONFIRM_RECORDS)) {
-      step_ = next;
-      count_ = 0;
+    switch (p.block) {
+      case shape::Block::text: return {p.text, p.text.size()};
+      case shape::Block::edge_records: return {EDGE_PLACES[k], REPORT_WIDTH};
+      case shape::Block::interior_records: return {INTERIOR_PLACES[k], REPORT_WIDTH};
+      case shape::Block::sweeps: break;
     }
     return {};
   }
 
-  Problem after_menu(std::string_view text, bool commit) {
-    for (const shape::MenuAnswer& a : shape::MENU_ANSWERS) {
-      if (text != prompt_after(a.choice)) continue;
-      if (!commit) return {};
-      set_outcome(run_.questions.size() - 1, outcome_of(a.choice));
-      if (error_) return {};
-      switch (a.choice) {
-        case shape::MenuChoice::new_spacing:
-          begin_pass(PassKind::new_spacing);
-          ask(QuestionKind::spacings, pass_.number);
-          break;
-        case shape::MenuChoice::new_count:
-          begin_pass(PassKind::new_count);
-          ask(QuestionKind::new_count, pass_.number);
-          break;
-        default:
-          step_ = Step::spacer;
-          begin_setup();
-          break;
+  // The outcomes in the order next_records() gives their stages' records.
+  shape::Outcome outcome_at(std::size_t which) const {
+    std::size_t k = 0;
+    for (const shape::Outcome o : shape::outcomes_of(shape::shape_of(stage_).question)) {
+      if (shape::next_stage(stage_, o) == shape::Stage::end) continue;
+      if (k++ == which) return o;
+    }
+    return shape::Outcome::go_on;
+  }
+
+  // The record that `text` holds, at its start (or with echo around it, where
+  // there may be echo). A record split by an echoed Enter is none: the
+  // program writes each record whole.
+  std::optional<Candidate> find_record(std::string_view text, std::span<const std::size_t> enters,
+                                       bool echo_around, bool terminal = false) const {
+    std::array<NextRecord, 3> next;
+    const std::size_t count = next_records(next);
+    for (std::size_t q = 0; q < count; ++q) {
+      if (text.size() == next[q].width && text.starts_with(next[q].known) && enters.empty()) return Candidate{next[q], q, 0};
+      // A copy of a terminal window shows a blank record, and the spacer,
+      // as an empty line: it keeps no blanks at the end of a line.
+      // After a question, only once its answer is typed.
+      if (stripped_ && text.empty() && enters.empty() && is_blanks(next[q].known) &&
+          (!open_ || typed_echo_.typing() || !typed_ || typed_->text_ahead()))
+        return Candidate{NextRecord{{}, 0}, q, 0};
+    }
+    if (!echo_around) return std::nullopt;
+    for (std::size_t q = 0; q < count; ++q) {
+      const NextRecord& r = next[q];
+      if (r.width == 0) continue;  // an empty record is no record inside a line
+      // In a capture, a blank record stands after the last typed line that
+      // was entered, if it is there: typed blanks before it are typed.
+      if (terminal && is_blanks(r.known) && !enters.empty() && enters.back() + r.width <= text.size() &&
+          text.substr(enters.back()).starts_with(r.known))
+        return Candidate{r, q, enters.back()};
+      const bool blanks = is_blanks(r.known);
+      for (std::size_t at = text.find(r.known); at != std::string_view::npos; at = text.find(r.known, at + 1)) {
+        if (at + r.width > text.size()) break;
+        // Typed text stands before a record where nothing ended its line:
+        // after an Enter, or before the run's first record or the first
+        // record after an answer, which have no line end before them.
+        // A blank record so placed must end the line of a terminal's
+        // capture: in a typed line, it would be one of its blanks.
+        const bool after_enter = at == 0 || std::find(enters.begin(), enters.end(), at) != enters.end();
+        if (!after_enter && !open_ && last_line_ != 0) continue;
+        if (blanks && !after_enter && !(terminal && at + r.width == text.size())) continue;
+        const bool split = std::any_of(enters.begin(), enters.end(),
+                                       [&](std::size_t e) { return e > at && e < at + r.width; });
+        if (!split && (r.width == r.known.size() || value_fits(text.substr(at, r.width)))) return Candidate{r, q, at};
       }
-      return {};
     }
-    std::string wanted;
-    for (const shape::MenuAnswer& a : shape::MENU_ANSWERS)
-      wanted += (wanted.empty() ? "" : ", ") + shown(prompt_after(a.choice)) + " (" + a.letter + ")";
-    return "after the menu expected " + wanted + ", found " + shown(text);
+    return std::nullopt;
   }
 
-  Problem sweep_line(std::string_view text, bool commit) {
-    switch (sweep_) {
-      case SweepStep::record:
-        if (count_ == 0 && text == BLANK) {
-          if (commit) {
-            note_pass_line();
-            sweep_ = SweepStep::closing_record;
-          }
-          return {};
-        }
-        return layer_record(text, commit);
-      case SweepStep::layer_blank:
-        if (text != BLANK)
-          return "expected the blank record after the " + std::to_string(INTERIOR_POINTS) + " records of layer " +
-                 std::to_string(next_layer_ - 1) + ", found " + shown(text);
-        if (commit) {
-          note_pass_line();
-          sweep_ = SweepStep::record;
-        }
-        return {};
-      case SweepStep::closing_record: return closing_record(text, commit);
-      case SweepStep::closing_blank:
-        if (text != BLANK) return "expected the blank record after the closing record, found " + shown(text);
-        if (commit) {
-          note_pass_line();
-          end_pass();
-          step_ = Step::menu;
-          count_ = 0;
-        }
-        return {};
-    }
-    return {};
+  // Whether a point record's value field holds a value as printed.
+  static bool value_fits(std::string_view body) {
+    const std::size_t integers = body.size() - REAL_FIELD_WIDTH - 1;
+    const std::string_view field = body.substr(integers);
+    const std::size_t text = field.find_first_not_of(' ');
+    return text != 0 && text != std::string_view::npos && read_printed_real(field.substr(text)).has_value();
   }
 
-  Problem layer_record(std::string_view text, bool commit) {
-    if (count_ > 0 && text == BLANK)
-      return "layer " + std::to_string(next_layer_) + " ends after " + std::to_string(count_) + " of its " +
-             std::to_string(INTERIOR_POINTS) + " records";
-    std::array<FieldValue, LAYER_LAYOUT.size()> v;
-    if (Problem problem = read(text, LAYER_LAYOUT, "a layer record", v)) return problem;
-    const Point p = INTERIOR_ORDER[static_cast<std::size_t>(count_)];
-    if (v[0].integer != next_layer_ || v[1].integer != p.column || v[2].integer != p.row)
-      return "expected the record of layer " + std::to_string(next_layer_) + ", column " + std::to_string(p.column) +
-             ", row " + std::to_string(p.row) + "; found layer " + std::to_string(v[0].integer) + ", column " +
-             std::to_string(v[1].integer) + ", row " + std::to_string(v[2].integer);
-    if (!commit) return {};
-    note_pass_line();
-    layer_.interior[static_cast<std::size_t>(count_)] = Reading{std::string(v[3].text), v[3].real};
-    ++count_;
-    layer_.layer = next_layer_;
-    layer_.points = count_;
-    pass_.last_layer = next_layer_;
-    pass_.last_layer_points = count_;
-    if (count_ == INTERIOR_POINTS) complete_layer();
-    return {};
+  // True when `text` can be the start of a line that the output could hold next.
+  bool could_be_cut(std::string_view text) const {
+    if (std::string_view(REPORT_START).starts_with(text) || is_report_heading(text)) return true;
+    std::array<NextRecord, 3> next;
+    const std::size_t count = next_records(next);
+    for (std::size_t q = 0; q < count; ++q) {
+      const NextRecord& r = next[q];
+      if (r.known.starts_with(text)) return true;
+      if (text.starts_with(r.known) && text.size() < r.width &&
+          std::all_of(text.begin(), text.end(), is_record_character))
+        return true;
+    }
+    return false;
   }
 
-  void complete_layer() {
-    double largest = 0.0;
-    bool finite = true;
-    for (std::size_t q = 0; q < layer_.interior.size(); ++q) {
-      const double now = layer_.interior[q].value;
-      if (!std::isfinite(now) || !std::isfinite(previous_[q])) finite = false;
-      else largest = std::max(largest, std::fabs(now - previous_[q]));
-      previous_[q] = now;
+  // Why `text` is not what comes next.
+  std::string why_not(std::string_view text) const {
+    std::array<NextRecord, 3> next;
+    const std::size_t count = next_records(next);
+    const shape::StageShape& at = shape::shape_of(stage_);
+    if (print_ < at.prints.size()) {
+      switch (at.prints[print_].block) {
+        case shape::Block::sweeps: return pass_->problem(text);
+        case shape::Block::edge_records:
+          return report_problem(text, EDGE_ORDER[static_cast<std::size_t>(count_)], "a boundary record");
+        case shape::Block::interior_records:
+          return report_problem(text, INTERIOR_ORDER[static_cast<std::size_t>(count_)], "an initial-value record");
+        case shape::Block::text: break;
+      }
     }
-    const double change = finite ? largest : std::nan("");
-    layer_.change = change;
-    ++pass_.change_count;
-    pass_.last_change = change;
-    if (!finite) ++pass_.non_finite_changes;
-    plot_.add({layer_.layer, change, distance(layer_.interior, pass_.steady)});
-    if (sink_) sink_(pass_, layer_.layer, layer_.interior);
-    frames_->add(layer_);
-    ++next_layer_;
+    if (pass_ && print_ == at.prints.size() && shape::next_stage(stage_, shape::Outcome::go_on) == shape::Stage::sweeps)
+      return pass_->problem(text);
+    if (count == 0) return "expected nothing more, found " + shown(text);
+    if (at.question == QuestionKind::menu) {
+      std::string wanted;
+      for (const shape::MenuAnswer& a : shape::MENU_ANSWERS)
+        wanted += (wanted.empty() ? "" : ", ") + shown(shape::shape_of(shape::next_stage(stage_, a.outcome)).prints.front().text) +
+                  " (" + a.letter + ")";
+      return "after the menu expected " + wanted + ", found " + shown(text);
+    }
+    return "expected " + shown(next[0].known) + ", found " + shown(text);
+  }
+
+  std::string report_problem(std::string_view text, Point p, const char* what) const {
+    std::array<FieldValue, REPORT_RECORD.size()> v;
+    if (text.size() != REPORT_WIDTH)
+      return std::string("expected ") + what + " of " + std::to_string(REPORT_WIDTH) + " characters (" +
+             layout_text(REPORT_RECORD) + "), found " + std::to_string(text.size()) + " characters: " + shown(text);
+    const std::string reason = read_record(text, REPORT_RECORD, v);
+    if (!reason.empty()) return std::string(what) + ": " + reason;
+    return "expected the " + std::string(what).substr(std::string_view(what).find(' ') + 1) + " of column " +
+           std::to_string(p.column) + ", row " + std::to_string(p.row) + "; found column " +
+           std::to_string(v[0].integer) + ", row " + std::to_string(v[1].integer);
+  }
+
+  // Takes `body` as the record `c`, which the output has now printed.
+  Problem take(const Candidate& c, std::string_view body) {
+    went_on();
+    if (error_) return std::nullopt;
+    last_line_ = line_;
+    const shape::StageShape* at = &shape::shape_of(stage_);
+    if (print_ == at->prints.size()) {
+      // The record that the answer led to opens the stage that follows.
+      const shape::Outcome o = outcome_at(c.which);
+      if (at->question && shape::outcomes_of(at->question).size() > 1 && !run_.questions.empty())
+        set_outcome(run_.questions.size() - 1, model_outcome(o));
+      if (error_) return std::nullopt;
+      enter(shape::next_stage(stage_, o));
+      at = &shape::shape_of(stage_);
+    }
+    if (stage_ == shape::FIRST_STAGE && print_ == 0) begin_setup();
+    const shape::Printed& printed = at->prints[print_];
+    switch (printed.block) {
+      case shape::Block::text: break;
+      case shape::Block::edge_records:
+      case shape::Block::interior_records: {
+        const bool edges = printed.block == shape::Block::edge_records;
+        const Point p = edges ? EDGE_ORDER[static_cast<std::size_t>(count_)] : INTERIOR_ORDER[static_cast<std::size_t>(count_)];
+        const std::string_view field = body.substr(REPORT_INTEGERS);
+        const std::optional<PrintedReal> v = read_printed_real(field.substr(field.find_first_not_of(' ')));
+        if (!v) return report_problem(body, p, edges ? "a boundary record" : "an initial-value record");
+        setup_start_[static_cast<std::size_t>(grid_index(p.column, p.row))] = Reading(v->bits);
+        if (++count_ < (edges ? EDGE_POINTS : INTERIOR_POINTS)) return std::nullopt;
+        break;
+      }
+      case shape::Block::sweeps:
+        if (Problem problem = pass_->take(c.which, body)) return problem;
+        if (!pass_->over()) return std::nullopt;
+        end_pass();
+        break;
+    }
+    // The printed thing is done.
     count_ = 0;
-    sweep_ = SweepStep::layer_blank;
-  }
-
-  Problem closing_record(std::string_view text, bool commit) {
-    std::array<FieldValue, CLOSING_LAYOUT.size()> v;
-    if (Problem problem = read(text, CLOSING_LAYOUT, "the closing record", v)) return problem;
-    for (std::size_t k = 0; k < shape::CLOSING_POINTS.size(); ++k) {
-      const shape::GridPoint& at = shape::CLOSING_POINTS[k];
-      const Reading& edge = pass_.start[static_cast<std::size_t>(grid_index(at.column, at.row))];
-      if (v[k].text != edge.text)
-        return std::string("the closing record's ") + CLOSING_LAYOUT[k].name + " is " + std::string(v[k].text) +
-               ", but the boundary report gave " + edge.text + " for column " + std::to_string(at.column) +
-               ", row " + std::to_string(at.row);
+    if (++print_ < at->prints.size()) return std::nullopt;
+    if (at->question) {
+      // Its question follows; a question that a pass of the sweeps follows starts it.
+      int starts = 0;
+      if (shape::next_stage(stage_, shape::Outcome::go_on) == shape::Stage::sweeps) {
+        begin_pass(stage_ == shape::Stage::new_spacing ? PassKind::new_spacing
+                   : stage_ == shape::Stage::new_count ? PassKind::new_count
+                                                       : PassKind::first);
+        starts = pass_->pass().number;
+      }
+      ask(*at->question, starts);
+    } else {
+      enter(shape::next_stage(stage_, shape::Outcome::go_on));
     }
-    if (!commit) return {};
-    note_pass_line();
-    std::array<Reading, 3> closing;
-    for (std::size_t k = 0; k < closing.size(); ++k) closing[k] = Reading{std::string(v[k].text), v[k].real};
-    pass_.closing = closing;
-    pass_.closed = true;
-    sweep_ = SweepStep::closing_blank;
-    check_count(pass_);
-    return {};
+    return std::nullopt;
   }
 
-  void note_pass_line() {
-    pass_has_lines_ = true;
-    pass_.last_line = number_;
+  // The program enters `stage`.
+  void enter(shape::Stage stage) {
+    stage_ = stage;
+    print_ = 0;
+    count_ = 0;
   }
+
+  // ---- Reports ----
 
   void begin_report(std::string_view heading) {
+    resolve(Moment::report);
     empty_line_ = 0;
-    run_.ending.report = ErrorReport{number_, std::string(heading), {}};
-    step_ = Step::report_message;
+    run_.ending.report = ErrorReport{line_, std::string(heading), {}, true};
+    report_ = InReport::message;
   }
+
+  void report_line(std::string_view text) {
+    const bool message = report_ == InReport::message && text.starts_with(REPORT_MESSAGE);
+    if (!message && !text.empty())
+      return fail(line_, "expected nothing more after the run-time error report, found " + shown(text));
+    if (message) run_.ending.report->message.assign(text.substr(REPORT_MESSAGE.size()));
+    report_ = InReport::after;
+  }
+
+  // ---- Set-ups and passes ----
 
   void begin_setup() {
     ++run_.setups;
     setup_start_ = {};
   }
 
-  void ask(QuestionKind kind, int starts_pass = 0) {
-    Question q;
-    q.kind = kind;
-    q.line = number_;
-    q.pass = starts_pass;
-    run_.questions.push_back(q);
-    if (starts_pass > 0) pass_.question = static_cast<int>(run_.questions.size()) - 1;
-    if (echo_ != Echo::no) awaiting_ = static_cast<int>(run_.questions.size()) - 1;
-  }
-
   void begin_pass(PassKind kind) {
-    pass_ = Pass{};
-    pass_.number = static_cast<int>(run_.passes.size()) + 1;
-    pass_.setup = run_.setups;
-    pass_.kind = kind;
-    pass_.first_line = number_;
-    pass_.last_line = number_;
-    pass_.start = setup_start_;
-    for (std::size_t k = 0; k < INTERIOR_ORDER.size(); ++k) {
-      const Point p = INTERIOR_ORDER[k];
-      const Reading& r = setup_start_[static_cast<std::size_t>(grid_index(p.column, p.row))];
-      previous_[k] = r.value;
-      layer_.interior[k] = r;
-    }
-    layer_.layer = 1;
-    layer_.points = INTERIOR_POINTS;
-    layer_.change.reset();
-    frames_.emplace(options_.max_frames);
-    frames_->add(layer_);
-    plot_ = PlotThinner{};
-    in_pass_ = true;
-    pass_has_lines_ = false;
-    sweep_ = SweepStep::record;
-    next_layer_ = 2;
-    count_ = 0;
-    step_ = Step::sweeps;
-    if (sink_) sink_(pass_, 1, layer_.interior);
-  }
-
-  // The pass being read as the model shows it.
-  Pass composed_pass() const {
-    Pass p = pass_;
-    p.frames = frames_->frames();
-    p.stride = frames_->stride();
-    if (pass_.last_layer_points < INTERIOR_POINTS) {  // the layer the transcript ends in
-      Frame partial = layer_;
-      for (std::size_t k = static_cast<std::size_t>(partial.points); k < partial.interior.size(); ++k)
-        partial.interior[k] = Reading{};
-      partial.change.reset();
-      p.frames.push_back(std::move(partial));
-    }
-    p.plot = plot_.points();
-    p.plot_thinned = plot_.thinned();
-    return p;
+    Pass p;
+    p.number = static_cast<int>(run_.passes.size()) + 1;
+    p.setup = run_.setups;
+    p.kind = kind;
+    p.first_line = line_;
+    p.last_line = line_;
+    p.start = setup_start_;
+    pass_.emplace(std::move(p), options_.max_frames, &layer_sink_);
   }
 
   void end_pass() {
-    run_.passes.push_back(composed_pass());
-    in_pass_ = false;
-    frames_.reset();
+    Pass p = pass_->composed();
+    p.last_line = line_;
+    check_count(p);
+    run_.passes.push_back(std::move(p));
+    pass_.reset();
+    if (pass_sink_) pass_sink_(run_.passes.back());
   }
 
   Pass* find_pass(int number) {
-    if (in_pass_ && pass_.number == number) return &pass_;
+    if (pass_ && pass_->pass().number == number) return &pass_->pass();
     if (number >= 1 && static_cast<std::size_t>(number) <= run_.passes.size())
       return &run_.passes[static_cast<std::size_t>(number - 1)];
     return nullptr;
   }
 
-  // ---- Answers ----
+  // ---- Questions and answers ----
 
-  void echo_line(std::string_view text) {
-    if (!answers_) answers_ = std::make_unique<AnswerReader>(true);
-    answers_->add_input(std::string(text) + "\n");
-    echo_lines_.push_back(number_);
-    const auto index = static_cast<std::size_t>(awaiting_);
-    const AnswerStatus status = answers_->read(run_.questions[index].kind);
-    if (status == AnswerStatus::needs_more) return;
-    awaiting_ = -1;
-    if (status == AnswerStatus::read) echo_doubt_.reset();
-    record_answer(index, status);
-    resolved_ = index + 1;
+  void ask(QuestionKind kind, int starts_pass = 0) {
+    Question q;
+    q.kind = kind;
+    q.line = line_;
+    q.pass = starts_pass;
+    run_.questions.push_back(q);
+    if (starts_pass > 0) pass_->pass().question = static_cast<int>(run_.questions.size()) - 1;
+    open_ = run_.questions.size() - 1;
+    prompt_line_end_due_ = true;
   }
 
-  // Reads the answers of the questions that the output has gone past.
-  void resolve() {
-    if (!answers_ || source_ == AnswerSource::echo) return;
-    while (resolved_ < run_.questions.size() && run_.questions[resolved_].answered && !error_) {
-      const AnswerStatus status = answers_->read(run_.questions[resolved_].kind);
-      if (status == AnswerStatus::needs_more) return;
-      if (status == AnswerStatus::refused) {
-        const Question& q = run_.questions[resolved_];
-        return fail(answers_->next_line(), "the program refuses this answer to " + std::string(question_name(q.kind)) +
-                                               " (asked on line " + std::to_string(q.line) +
-                                               " of the transcript, which goes on): " + one_line(answers_->report()),
+  // The output has gone on past the open question: the program read its answer.
+  void went_on() {
+    if (!open_) return;
+    run_.questions[*open_].answered = true;
+    if (echo_mode_ == Echo::unknown && !lines_.terminal().value_or(false)) echo_mode_ = Echo::no;
+    resolve(Moment::went_on);
+  }
+
+  // Echo may stand between the records: a terminal's, or a copy of one.
+  bool echo_possible() const {
+    if (typed_by_hand_) return false;
+    return echo_mode_ == Echo::yes || (echo_mode_ == Echo::unknown && run_.setups > 0);
+  }
+
+  AnswerSource answer_source() const {
+    if (typed_by_hand_) return AnswerSource::typed;
+    if (typed_) return AnswerSource::echo;
+    if (file_) return AnswerSource::file;
+    return AnswerSource::none;
+  }
+
+  void echo_text(std::string_view text) {
+    typed_echo_.shown(text, line_);
+    pass_reads();
+  }
+
+  // A line end of a file that shows typed lines but not which line ends are
+  // the program's: the program writes one before a record that follows a
+  // record (in the same write as the record), and one as it begins to read
+  // an answer; every other line end was an Enter.
+  void echo_line_end() {
+    if (prompt_line_end_due_) prompt_line_end_due_ = false;
+    else echo_enter();
+  }
+
+  void echo_enter() {
+    typed_echo_.enter(line_);
+    pass_reads();
+  }
+
+  // The echo in line `l` outside its record [from, to): the text before it
+  // and after it, with the echoed Enters where they fell (one at `from`
+  // comes before the record).
+  void echo_around(const OutputLine& l, std::size_t from, std::size_t to) {
+    std::size_t at = 0;
+    for (const std::size_t e : l.enters) {
+      if (e > from && at < to) {
+        typed_echo_.shown(l.text.substr(at, from - at), line_);
+        at = to;
+      }
+      typed_echo_.shown(l.text.substr(at, e - at), line_);
+      typed_echo_.enter(line_);
+      at = e;
+    }
+    if (at < to) {
+      typed_echo_.shown(l.text.substr(at, from - at), line_);
+      at = to;
+    }
+    typed_echo_.shown(l.text.substr(at), line_);
+    pass_reads();
+  }
+
+  // The reads that the echo completed go to the program's input statements.
+  void pass_reads() {
+    if (typed_by_hand_) return;
+    for (TypedRead& r : typed_echo_.take_reads()) {
+      if (!typed_) typed_ = std::make_unique<AnswerReader>(true);
+      typed_->add_read(r.bytes);
+      read_lines_.push_back({r.first_line, r.last_line});
+    }
+  }
+
+  // Reads the answer to the open question, if the answers hold it.
+  void resolve(Moment moment) {
+    if (!open_) return;
+    const std::size_t index = *open_;
+    open_.reset();
+    const QuestionKind kind = run_.questions[index].kind;
+    AnswerStatus typed_status = AnswerStatus::needs_more;
+    if (typed_) {
+      typed_status = typed_->read(kind);
+      if (typed_status == AnswerStatus::needs_more && moment != Moment::end && !typed_by_hand_ && typed_echo_.hand_over()) {
+        pass_reads();  // the program went on with the line as typed so far: Ctrl-D handed it over
+        typed_status = typed_->read(kind);
+      }
+      if (typed_status == AnswerStatus::needs_more && moment == Moment::report) {
+        typed_->add_read({});  // Ctrl-D on an empty line: the end of the input
+        read_lines_.push_back({line_, line_});
+        typed_status = typed_->read(kind);
+      }
+      if (typed_status != AnswerStatus::needs_more) record_answer(index, *typed_, typed_status, true);
+    }
+    if (file_ && !error_) {
+      const AnswerStatus status = file_->read(kind);
+      if (!typed_ || typed_status == AnswerStatus::needs_more) {
+        record_answer(index, *file_, status, false);
+      } else if (!agree(*typed_, *file_, kind, typed_status, status)) {
+        return fail(file_->next_line() - 1,
+                    std::string("this answer to ") + question_name(kind) + " (asked on line " +
+                        std::to_string(run_.questions[index].line) + ") is not the one typed in the transcript",
                     true);
       }
-      record_answer(resolved_++, status);
+    }
+    if (error_) return;
+    const Question& q = run_.questions[index];
+    if (!q.answer || !q.answer->refused) return;
+    // The program ends at a refused answer, with its report.
+    if (moment == Moment::went_on) {
+      if (echo_doubt_ && typed_) return fail(echo_doubt_->line, echo_doubt_->reason);
+      const bool from_file = !typed_;
+      fail(from_file ? file_->next_line() : q.answer->first_line,
+           "the program refuses this answer to " + std::string(question_name(kind)) + " (asked on line " +
+               std::to_string(q.line) + " of the transcript, which goes on): " + one_line(refusal_),
+           from_file);
+    } else if (moment == Moment::end) {
+      run_.ending.report = refusal_;  // written on standard error, not into this file
     }
   }
 
-  // At the end of the output: the answer to the last question, where the
-  // run ended of itself or with a report.
-  void resolve_final() {
-    if (error_ || resolved_ + 1 != run_.questions.size() || run_.questions.back().answered) return;
-    const Ending e = ending();
-    if (e.kind != EndingKind::normal && e.kind != EndingKind::report) return;
-    const AnswerStatus status = answers_->read(run_.questions[resolved_].kind);
-    if (status == AnswerStatus::needs_more) return;
-    if (status == AnswerStatus::refused && e.kind == EndingKind::normal) {
-      const Question& q = run_.questions[resolved_];
-      return fail(answers_->next_line(), "the program refuses this answer to " + std::string(question_name(q.kind)) +
-                                             " (asked on line " + std::to_string(q.line) +
-                                             " of the transcript, where the run ends normally): " +
-                                             one_line(answers_->report()),
-                  true);
+  static bool agree(const AnswerReader& a, const AnswerReader& b, QuestionKind kind, AnswerStatus sa,
+                    AnswerStatus sb) {
+    if (sa != sb) return false;
+    if (sa != AnswerStatus::read) return true;
+    switch (kind) {
+      case QuestionKind::spacings: return a.dx() == b.dx() && a.dy() == b.dy();
+      case QuestionKind::confirm:
+      case QuestionKind::menu: return a.letter() == b.letter();
+      default: return a.integer(kind) == b.integer(kind);
     }
-    record_answer(resolved_++, status);
   }
 
-  void record_answer(std::size_t index, AnswerStatus status) {
+  void record_answer(std::size_t index, const AnswerReader& reader, AnswerStatus status, bool typed) {
     Question& q = run_.questions[index];
-    Answer a = answers_->last_answer(q.kind);
+    Answer a = reader.last_answer(q.kind);
     a.refused = status == AnswerStatus::refused;
-    if (source_ == AnswerSource::echo) {
-      const auto at = [&](long k) { return k >= 1 && static_cast<std::size_t>(k) <= echo_lines_.size()
-                                               ? echo_lines_[static_cast<std::size_t>(k - 1)]
-                                               : number_; };
-      a.first_line = at(a.first_line);
-      a.last_line = at(a.last_line);
-      q.answered = true;
-    } else if (source_ == AnswerSource::typed) {
-      a.first_line = a.last_line = 0;
+    if (typed) {
+      const auto at = [&](long k, bool first) {
+        if (k < 1 || static_cast<std::size_t>(k) > read_lines_.size()) return line_;
+        const auto& lines = read_lines_[static_cast<std::size_t>(k - 1)];
+        return first ? lines.first : lines.second;
+      };
+      a.first_line = at(a.first_line, true);
+      a.last_line = at(a.last_line, false);
     }
     q.answer = std::move(a);
     if (status == AnswerStatus::refused) {
-      refused_ = source_ == AnswerSource::echo;
+      refusal_ = report_of(reader.report());
+      refusal_.in_transcript = false;
       return;
     }
     if (q.pass > 0) {
       if (Pass* p = find_pass(q.pass)) {
-        p->settings = Settings{answers_->dx(), answers_->dy(), answers_->integer(QuestionKind::lower),
-                               answers_->integer(QuestionKind::right), answers_->integer(QuestionKind::left),
-                               answers_->integer(QuestionKind::upper), answers_->integer(QuestionKind::count)};
+        p->settings = Settings{reader.dx(), reader.dy(), reader.integer(QuestionKind::lower),
+                               reader.integer(QuestionKind::right), reader.integer(QuestionKind::left),
+                               reader.integer(QuestionKind::upper), reader.integer(QuestionKind::count)};
         p->steady = steady_state(p->settings);
         check_count(*p);
       }
@@ -788,16 +857,14 @@ class RunReader::Impl {
   void check_fit(std::size_t index) {
     const Question& q = run_.questions[index];
     if (!q.answer || q.answer->refused || q.outcome == Outcome::none) return;
-    Outcome expected = Outcome::none;
-    if (q.kind == QuestionKind::confirm) expected = continues(q.answer->letter) ? Outcome::go_on : Outcome::end;
-    else if (q.kind == QuestionKind::menu) expected = menu_outcome(q.answer->letter);
-    if (expected == Outcome::none || expected == q.outcome) return;
-    const bool echoed = source_ == AnswerSource::echo;
-    fail(echoed ? q.answer->first_line : q.answer->last_line,
+    if (q.kind != QuestionKind::confirm && q.kind != QuestionKind::menu) return;
+    if (outcome_of(q) == q.outcome) return;
+    const bool from_file = !typed_;
+    fail(from_file ? q.answer->last_line : q.answer->first_line,
          std::string("the answer \"") + q.answer->letter + "\" to " + question_name(q.kind) + " does not fit the " +
              "transcript, which " + (q.outcome == Outcome::end ? "ends there" : "goes on differently") +
              " after line " + std::to_string(q.line),
-         !echoed && source_ == AnswerSource::file);
+         from_file && file_ != nullptr);
   }
 
   void check_count(const Pass& p) {
@@ -805,42 +872,41 @@ class RunReader::Impl {
     const std::int64_t expected = std::max<std::int64_t>(*p.settings.count, 1);
     if (p.last_layer == expected) return;
     const Question& q = run_.questions[static_cast<std::size_t>(p.question)];
-    const bool echoed = source_ == AnswerSource::echo;
+    const bool from_file = !typed_;
     fail(q.answer ? q.answer->last_line : q.line,
          "the number of iterations " + std::to_string(*p.settings.count) + " does not fit pass " +
              std::to_string(p.number) + " of the transcript, which computes layers 1 to " +
              std::to_string(p.last_layer),
-         !echoed && source_ == AnswerSource::file);
+         from_file && file_ != nullptr);
   }
 
   // ---- Where the run ends ----
 
-  // True when `text` can be the start of a line that the output could hold next.
-  bool could_be_cut(std::string_view text) const {
-    const auto starts = [&](std::string_view whole) { return whole.starts_with(text); };
-    if (starts(REPORT_START) || text.starts_with(REPORT_START)) return true;
-    switch (step_) {
-      case Step::title: return starts(TITLE);
-      case Step::spacer: return starts(SPACER);
-      case Step::spacing_prompt: return starts(SPACING_PROMPT);
-      case Step::boundary_prompts: return starts(shape::BOUNDARY_ORDER[static_cast<std::size_t>(count_)].prompt);
-      case Step::boundary_heading: return starts(BOUNDARY_HEADING);
-      case Step::initial_heading: return starts(INITIAL_HEADING);
-      case Step::count_prompt: return starts(COUNT_PROMPT);
-      case Step::first_confirm:
-      case Step::second_confirm: return starts(confirm_record(static_cast<std::size_t>(count_)));
-      case Step::menu: return starts(MENU[static_cast<std::size_t>(count_)]);
-      case Step::after_menu:
-        return std::any_of(shape::MENU_ANSWERS.begin(), shape::MENU_ANSWERS.end(),
-                           [&](const shape::MenuAnswer& a) { return starts(prompt_after(a.choice)); });
-      case Step::boundary_records:
-      case Step::initial_records:
-      case Step::sweeps:
-        return text.size() < record_width(LAYER_LAYOUT) && std::all_of(text.begin(), text.end(), is_record_character);
-      case Step::report_message:
-      case Step::after_report: return starts("- ");
+  void finish() {
+    if (lines_.file().lines() == 0) return fail(1, "the transcript is empty");
+    // The line end after typed text on the last line was its Enter.
+    if (typed_last_ && !lines_.terminal().value_or(false)) echo_line_end();
+    if (open_ && !cut_inside_ && !stopped_ && typed_echo_.interrupted_at() == 0) resolve(Moment::end);
+    if (error_ || !pass_) return;
+    const Question& starter = run_.questions[static_cast<std::size_t>(pass_->pass().question)];
+    const bool read_failed = (starter.answer && starter.answer->refused) ||
+                             (run_.ending.report && run_.ending.report->heading.find(": READ(") != std::string::npos) ||
+                             (typed_echo_.interrupted_at() != 0 && !starter.answered);
+    if (!pass_->begun() && !read_failed) pass_->begin();  // it ran, and stopped before its first record
+    if (!pass_->begun()) {
+      // The program refused its question's answer, or was stopped before it
+      // had one: the pass did not run.
+      const int number = pass_->pass().number;
+      pass_.reset();
+      for (Question& q : run_.questions)
+        if (q.pass == number) q.pass = 0;
+      return;
     }
-    return false;
+    // The last pass, as far as the transcript holds it.
+    run_.passes.push_back(pass_->composed());
+    run_.passes.back().last_line = last_line_;
+    pass_in_model_ = true;
+    if (pass_sink_) pass_sink_(run_.passes.back());
   }
 
   Ending ending() const {
@@ -848,40 +914,44 @@ class RunReader::Impl {
     e.report = run_.ending.report;
     e.line = last_line_;
     e.cut_inside = cut_inside_;
-    if (e.report) e.kind = cut_inside_ ? EndingKind::cut : EndingKind::report;
-    else if (cut_inside_ || empty_line_ != 0) e.kind = EndingKind::cut;
+    const bool interrupted = typed_echo_.interrupted_at() != 0;
+    if (e.report) e.kind = cut_inside_ && e.report->in_transcript ? EndingKind::cut : EndingKind::report;
+    else if (interrupted) e.kind = EndingKind::stopped;
+    else if (cut_inside_ || (empty_line_ != 0 && echo_mode_ != Echo::yes)) e.kind = EndingKind::cut;
     else if (stopped_) e.kind = EndingKind::stopped;
 
     const bool at_question = !run_.questions.empty() && run_.questions.back().line == last_line_;
-    if (number_ == 0 || last_line_ == 0) {
+    if (last_line_ == 0) {
       e.at = EndingAt::start;
     } else if (at_question) {
       const Question& q = run_.questions.back();
       e.at = q.kind == QuestionKind::menu ? EndingAt::menu : EndingAt::question;
       e.question = static_cast<int>(run_.questions.size()) - 1;
-      if (!e.report && !cut_inside_ && empty_line_ == 0 && !stopped_) {
+      if (!e.report && !cut_inside_ && (empty_line_ == 0 || echo_mode_ == Echo::yes) && !stopped_ && !interrupted) {
         const bool may_end = q.kind == QuestionKind::menu || q.kind == QuestionKind::confirm;
-        bool ends = may_end && source_ != AnswerSource::echo;
-        if (q.answer && !q.answer->refused)
-          ends = q.kind == QuestionKind::menu ? menu_outcome(q.answer->letter) == Outcome::end
-                                              : q.kind == QuestionKind::confirm && !continues(q.answer->letter);
+        bool ends = may_end && !typed_ && !file_;
+        if (q.answer && !q.answer->refused) ends = outcome_of(q) == Outcome::end;
         e.kind = ends ? EndingKind::normal : EndingKind::cut;
       }
-    } else if (step_ == Step::menu) {
+    } else if (stage_ == shape::Stage::menu) {
       e.at = EndingAt::menu;
-    } else if (in_pass_ && step_ == Step::sweeps) {
-      e.pass = pass_.number;
-      if (sweep_ == SweepStep::record && count_ > 0) {
-        e.at = EndingAt::layer;
-        e.layer = next_layer_;
-        e.points = count_;
-      } else if (sweep_ == SweepStep::closing_record || sweep_ == SweepStep::closing_blank) {
-        e.at = EndingAt::closing;
-        e.layer = next_layer_ - 1;
-      } else {
-        e.at = EndingAt::between_layers;
-        e.layer = next_layer_ - 1;
-        e.points = INTERIOR_POINTS;
+    } else if (pass_) {
+      e.pass = pass_->pass().number;
+      switch (pass_->stop()) {
+        case PassReader::Stop::in_layer:
+          e.at = EndingAt::layer;
+          e.layer = pass_->layer_being_read();
+          e.points = pass_->points_of_layer();
+          break;
+        case PassReader::Stop::closing:
+          e.at = EndingAt::closing;
+          e.layer = pass_->layer_being_read() - 1;
+          break;
+        case PassReader::Stop::between_layers:
+          e.at = EndingAt::between_layers;
+          e.layer = pass_->layer_being_read() - 1;
+          e.points = INTERIOR_POINTS;
+          break;
       }
     } else {
       e.at = EndingAt::setup;
@@ -893,39 +963,41 @@ class RunReader::Impl {
   RunModel run_;  // the passes read to their end, the questions, the report
   std::optional<ReadError> error_;
   unsigned long revision_ = 0;
-  LayerSink sink_;
+  LayerSink layer_sink_;
+  PassSink pass_sink_;
 
-  std::string pending_;  // the line not yet ended
-  long number_ = 0;      // lines read
+  OutputLines lines_;
   bool ended_ = false;
+  long line_ = 0;       // the file's line being read
+  long last_line_ = 0;  // the last line of the run's own output
 
-  Step step_ = Step::title;
-  int count_ = 0;         // lines or records of the current step so far
-  long problem_line_ = 0;
-  long last_line_ = 0;    // the last line of the run's own output
-  long empty_line_ = 0;   // an empty line that a report must follow
+  // Where the output is in the dialogue's order (solver/dialogue_order.h):
+  // its stage, the printed thing of the stage next to come (the stage's
+  // question once all are printed), and the records of a block so far.
+  shape::Stage stage_ = shape::FIRST_STAGE;
+  std::size_t print_ = 0;
+  int count_ = 0;
+  InReport report_ = InReport::no;
+  bool stripped_ = false;  // blank records show as empty lines
+  long empty_line_ = 0;    // an empty line that a report must follow
   bool stopped_ = false;
   std::optional<std::size_t> cut_inside_;
   std::array<Reading, GRID_POINTS> setup_start_;
+  std::optional<PassReader> pass_;
+  bool pass_in_model_ = false;  // the last pass is in run_.passes: the transcript has ended
 
-  Pass pass_;
-  bool in_pass_ = false;
-  bool pass_has_lines_ = false;
-  SweepStep sweep_ = SweepStep::record;
-  std::int64_t next_layer_ = 2;
-  Frame layer_;
-  std::array<double, INTERIOR_POINTS> previous_{};
-  std::optional<FrameThinner> frames_;
-  PlotThinner plot_;
-
-  AnswerSource source_ = AnswerSource::none;
-  std::unique_ptr<AnswerReader> answers_;
-  Echo echo_ = Echo::unknown;
-  int awaiting_ = -1;             // the question whose echoed answer is being read
-  std::vector<long> echo_lines_;  // the transcript's line of each echoed line
-  std::size_t resolved_ = 0;      // questions whose answers are read
-  bool refused_ = false;          // the program refused an echoed answer: a report may follow
+  Echo echo_mode_ = Echo::unknown;
   std::optional<ReadError> echo_doubt_;  // why the first echoed line is not the program's output
+  TypedEcho typed_echo_;
+  std::unique_ptr<AnswerReader> typed_;  // from the echo, or typed in by hand
+  bool typed_by_hand_ = false;
+  std::string typing_;  // a line being typed in by hand
+  std::vector<std::pair<long, long>> read_lines_;  // the transcript's lines of each typed read
+  std::unique_ptr<AnswerReader> file_;
+  std::optional<std::size_t> open_;  // the question whose answer is not read yet
+  bool prompt_line_end_due_ = false;  // the line end after a prompt is the program's
+  bool typed_last_ = false;           // the last line read ends with typed text
+  ErrorReport refusal_;              // the report of the last refused answer
 };
 
 RunReader::RunReader(ReaderOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
@@ -935,8 +1007,10 @@ void RunReader::end() { impl_->end(); }
 void RunReader::answers_file(std::string_view bytes) { impl_->answers_file(bytes); }
 void RunReader::type(std::string_view bytes) { impl_->type(bytes); }
 void RunReader::on_layer(LayerSink sink) { impl_->on_layer(std::move(sink)); }
-const std::optional<ReadError>& RunReader::error() const { return impl_->error(); }
+void RunReader::on_pass_over(PassSink sink) { impl_->on_pass_over(std::move(sink)); }
+bool RunReader::refused() const { return impl_->refused(); }
 unsigned long RunReader::revision() const { return impl_->revision(); }
 RunModel RunReader::model() const { return impl_->model(); }
+RunModel RunReader::take_model() { return impl_->take_model(); }
 
 }  // namespace laplace::view

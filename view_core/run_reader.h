@@ -1,10 +1,14 @@
-// Reads the output of a run of laplace into a run model, fed in pieces as it
-// is written: the records of the dialogue, its reports, the layer and closing
+// Reads a saved run of laplace into a run model, fed in pieces as it is
+// written: the records of the dialogue, its reports, the layer and closing
 // records, the menus, and a run-time error report from standard error mixed
-// in. Lines may end in LF, CR LF (as the program writes them) or CR CR LF (a
-// terminal's record of them). A terminal capture, where each typed answer is
-// echoed on the lines after its prompt, is read too: the echoed lines are the
-// run's answers, read by the program's own input statements.
+// in; in every form a run is saved in (see transcript_lines.h). In a
+// terminal capture, or a copy of a terminal window, the echo of what was
+// typed is the run's answers, read by the program's own input statements.
+//
+// The parts: transcript_lines (lines, line ends, encodings and the
+// capture's own lines), typed_echo (what was typed, from its echo),
+// answer_reader (the answers through the program's input statements),
+// pass_reader (the layers of each pass); this reader follows the dialogue.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "view_core/pass_reader.h"
 #include "view_core/run_model.h"
 #include "view_core/thinning.h"
 
@@ -23,9 +28,11 @@ struct ReaderOptions {
   std::string source;                           // the transcript's name, for the model
 };
 
-// Called with every complete layer as it is read (layer 1 of each pass too),
-// before any thinning.
-using LayerSink = std::function<void(const Pass& pass, std::int64_t layer, const Interior& values)>;
+// Called with each pass once its output is over (its closing block is read,
+// or the transcript has ended inside it), frames and plot complete. The
+// model keeps the pass as the call leaves it: a caller that has written the
+// pass out may drop its frames.
+using PassSink = std::function<void(Pass& pass)>;
 
 class RunReader {
  public:
@@ -41,20 +48,24 @@ class RunReader {
 
   // The answers that produced the run, as a whole file (redirected input).
   void answers_file(std::string_view bytes);
-  // Input typed into the program, a line at a time, as it is typed.
+  // Input typed into the program, as it is typed: each line ends with its LF.
   void type(std::string_view bytes);
 
   void on_layer(LayerSink sink);
+  void on_pass_over(PassSink sink);
 
-  // The first line that does not fit, once there is one; nothing more is
-  // read after it.
-  const std::optional<ReadError>& error() const;
+  // A line did not fit: nothing more is read (the model's `error` says why).
+  bool refused() const;
 
   // Grows whenever the model changes.
   unsigned long revision() const;
 
-  // The run as read so far.
+  // The run as read so far; its `error` is the first line that does not fit,
+  // after which nothing more is read.
   RunModel model() const;
+  // The same, moved out of a reader that has ended (which then holds no
+  // model): for a caller done with reading, without a copy.
+  RunModel take_model();
 
  private:
   class Impl;

@@ -76,15 +76,22 @@ SteadyState steady_state(const Settings& s) {
   return steady_state(*s.dx, *s.dy, edges);
 }
 
-double distance(const Interior& layer, const SteadyState& steady) {
+double distance(const std::array<double, INTERIOR_POINTS>& values, const SteadyState& steady) {
   if (steady.status != SteadyStatus::solved) return std::nan("");
   double largest = 0.0;
-  for (std::size_t k = 0; k < layer.size(); ++k) {
-    const double d = std::fabs(layer[k].value - steady.values[k]);
-    if (layer[k].text.empty() || !std::isfinite(d)) return std::nan("");
+  for (std::size_t k = 0; k < values.size(); ++k) {
+    const double d = std::fabs(values[k] - steady.values[k]);
+    if (!std::isfinite(d)) return std::nan("");
     largest = std::max(largest, d);
   }
   return largest;
+}
+
+double distance(const Interior& layer, const SteadyState& steady) {
+  if (steady.status != SteadyStatus::solved) return std::nan("");
+  std::array<double, INTERIOR_POINTS> values{};
+  for (std::size_t k = 0; k < layer.size(); ++k) values[k] = layer[k].value();  // NaN when not shown
+  return distance(values, steady);
 }
 
 }  // namespace laplace::view

@@ -19,8 +19,9 @@ SteadyState steady_state(double dx, double dy, const std::array<double, GRID_POI
 // as the program stores them.
 SteadyState steady_state(const Settings& settings);
 
-// The largest distance of a layer's values from the steady state; NaN
-// without a steady state or where a value is not finite.
+// The largest distance of a layer's printed values from the steady state;
+// NaN without a steady state or where a value is not finite or not shown.
+double distance(const std::array<double, INTERIOR_POINTS>& values, const SteadyState& steady);
 double distance(const Interior& layer, const SteadyState& steady);
 
 }  // namespace laplace::view

@@ -98,19 +98,22 @@ struct Colours {
 Colours colours(const Shown& s) {
   Colours c;
   double lo = INFINITY, hi = -INFINITY;
-  for (const Reading& r : s.grid)
-    if (!r.text.empty() && std::isfinite(r.value)) {
-      if (r.value < lo) c.lowest = &r;
-      if (r.value > hi) c.highest = &r;
-      lo = std::min(lo, r.value);
-      hi = std::max(hi, r.value);
-    }
+  std::array<double, GRID_POINTS> value{};
   for (std::size_t p = 0; p < s.grid.size(); ++p) {
     const Reading& r = s.grid[p];
+    value[p] = r.shown() ? r.value() : NAN;
+    if (std::isfinite(value[p])) {
+      if (value[p] < lo) c.lowest = &r;
+      if (value[p] > hi) c.highest = &r;
+      lo = std::min(lo, value[p]);
+      hi = std::max(hi, value[p]);
+    }
+  }
+  for (std::size_t p = 0; p < s.grid.size(); ++p) {
     c.fill[p] = "#dddddd";
     c.ink[p] = "#000000";
-    if (!r.text.empty() && std::isfinite(r.value)) {
-      const double t = hi > lo ? (r.value - lo) / (hi - lo) : 0.5;
+    if (std::isfinite(value[p])) {
+      const double t = hi > lo ? (value[p] - lo) / (hi - lo) : 0.5;
       const auto k = std::min<std::size_t>(PALETTE.size() - 1, static_cast<std::size_t>(t * PALETTE.size()));
       c.fill[p] = PALETTE[k];
       if (k < 6) c.ink[p] = "#ffffff";
@@ -140,7 +143,7 @@ double values_svg(std::string& out, const Shown& s, const Colours& c, const Grid
       const Reading& r = s.grid[p];
       std::string look = "fill=\"" + c.ink[p] + "\" text-anchor=\"middle\"";
       if (edged) look += " stroke=\"" + c.fill[p] + "\" stroke-width=\"3\" paint-order=\"stroke\"";
-      out += text(box.x(i - 1), cell_top(j, box) + box.cell_height / 2 + 4, 11, r.text.empty() ? "-" : r.text, look);
+      out += text(box.x(i - 1), cell_top(j, box) + box.cell_height / 2 + 4, 11, r.shown() ? r.text() : "-", look);
     }
   // The program's numbering: rows from the lower edge, columns from the left.
   out += text(GRID_LEFT - 8, GRID_TOP - 8, 11, "row", "text-anchor=\"end\"");
@@ -156,8 +159,8 @@ double values_svg(std::string& out, const Shown& s, const Colours& c, const Grid
     out += "<rect x=\"" + hundredths(GRID_LEFT + 120 + static_cast<double>(k) * 28) + "\" y=\"" + hundredths(key) +
            "\" width=\"28\" height=\"12\" fill=\"" + PALETTE[k] + "\"/>";
   if (c.lowest != nullptr) {
-    out += text(GRID_LEFT + 112, key + 11, 11, c.lowest->text, "text-anchor=\"end\"");
-    out += text(GRID_LEFT + 128 + 280, key + 11, 11, c.highest->text);
+    out += text(GRID_LEFT + 112, key + 11, 11, c.lowest->text(), "text-anchor=\"end\"");
+    out += text(GRID_LEFT + 128 + 280, key + 11, 11, c.highest->text());
   }
   out += "\n";
   return key + 12;

@@ -13,12 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "view_core/explanation.h"
 #include "view_core/exports.h"
 #include "view_core/model_json.h"
+#include "view_core/run_reader.h"
 #include "viewer/output_file.h"
 #include "viewer/page.h"
-#include "view_core/run_reader.h"
 
 namespace {
 
@@ -48,9 +47,6 @@ Options:
       --csv           write CSV: pass,layer,column,row,value, one row per
                       interior point of every layer, the value as printed.
       --json          write the run model as JSON (see laplace-view(1)).
-      --explanations  write how each value of each kept layer came about, as
-                      JSON (see laplace-view(1)): the program's arithmetic
-                      run again with the pass's answers.
       --svg           write an SVG picture: the grid of one layer and the
                       convergence plot.
       --pass=P        the pass that --svg shows (default: the last one).
@@ -75,7 +71,7 @@ it), laplace-view names the line and the reason on standard error, writes
 nothing and exits with status 1. Wrong usage exits with status 2.
 )";
 
-enum class Format { page, csv, json, svg, explanations };
+enum class Format { page, csv, json, svg };
 
 struct Arguments {
   std::string input;
@@ -109,8 +105,8 @@ std::string display_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Reads `path` ("-": standard input) in pieces into `take`. Returns an empty
-// string, or why it cannot be read.
+// Reads `path` ("-": standard input) in pieces into `take`, while it returns
+// true. Returns an empty string, or why it cannot be read.
 template <class Take>
 std::string read_input(const std::string& path, Take take) {
   std::ifstream file;
@@ -129,13 +125,20 @@ std::string read_input(const std::string& path, Take take) {
   while (*in) {
     in->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     const auto n = static_cast<std::size_t>(in->gcount());
-    if (n > 0) take(std::string_view(buffer.data(), n));
+    if (n > 0 && !take(std::string_view(buffer.data(), n))) break;
   }
   if (in->bad()) return (path == "-" ? std::string("standard input") : path) + ": cannot read";
   return {};
 }
 
-enum Option { CSV = 1000, JSON, SVG, EXPLANATIONS, PASS, LAYER, ARROWS, CONTOURS, ANSWERS, FRAMES, VERSION };
+// Keeps the last `keep` items of `items` and gives the memory of the others back.
+template <class T>
+void release(std::vector<T>& items, std::size_t keep) {
+  if (items.size() > keep) items.erase(items.begin(), items.end() - static_cast<std::ptrdiff_t>(keep));
+  items.shrink_to_fit();
+}
+
+enum Option { CSV = 1000, JSON, SVG, PASS, LAYER, ARROWS, CONTOURS, ANSWERS, FRAMES, VERSION };
 
 }  // namespace
 
@@ -143,7 +146,6 @@ int main(int argc, char** argv) {
   static const option OPTIONS[] = {
       {"output", required_argument, nullptr, 'o'}, {"csv", no_argument, nullptr, CSV},
       {"json", no_argument, nullptr, JSON},         {"svg", no_argument, nullptr, SVG},
-      {"explanations", no_argument, nullptr, EXPLANATIONS},
       {"pass", required_argument, nullptr, PASS},   {"layer", required_argument, nullptr, LAYER},
       {"arrows", no_argument, nullptr, ARROWS},     {"contours", no_argument, nullptr, CONTOURS},
       {"answers", required_argument, nullptr, ANSWERS}, {"frames", required_argument, nullptr, FRAMES},
@@ -162,7 +164,6 @@ int main(int argc, char** argv) {
       case CSV: a.format = Format::csv; ++formats; break;
       case JSON: a.format = Format::json; ++formats; break;
       case SVG: a.format = Format::svg; ++formats; break;
-      case EXPLANATIONS: a.format = Format::explanations; ++formats; break;
       case PASS: {
         const auto n = parse_count(value, 9);
         if (!n || *n < 1) return usage_error("--pass needs a pass number of at least 1, not \"" + value + "\"");
@@ -197,7 +198,7 @@ int main(int argc, char** argv) {
   if (names.empty()) return usage_error("give the transcript to show (\"-\" for standard input)");
   if (names.size() > 2 || (names.size() == 2 && output_option))
     return usage_error("give one transcript and at most one output (as the second name or with -o)");
-  if (formats > 1) return usage_error("give at most one of --csv, --json, --svg and --explanations");
+  if (formats > 1) return usage_error("give at most one of --csv, --json and --svg");
   if ((a.svg.pass || a.svg.layer || a.svg.arrows || a.svg.contours) && a.format != Format::svg)
     return usage_error("--pass, --layer, --arrows and --contours choose what --svg shows");
   a.input = names[0];
@@ -213,70 +214,131 @@ int main(int argc, char** argv) {
   }
 
   using namespace laplace::view;
+  OutputFile out;
+  if (const std::string why = out.open(a.output); !why.empty()) {
+    std::cerr << "laplace-view: " << why << "\n";
+    return 1;
+  }
   const bool every_layer = a.format == Format::csv && !a.frames_given;
+  const std::string producer = "laplace-view " LAPLACE_VERSION;
   // Standard input has no name in the model, as in the browser.
   RunReader reader({a.max_frames, a.input == "-" ? std::string() : display_name(a.input)});
-  std::string csv = CSV_HEADER;
-  if (every_layer)
-    reader.on_layer([&csv](const Pass& pass, std::int64_t layer, const Interior& values) {
-      append_csv_rows(csv, pass.number, layer, values);
-    });
+
+  // Each output is written as the transcript is read: the CSV a layer at a
+  // time, the model (and the page around it) a pass at a time. A pass that
+  // is written keeps only what the end still needs: its last frame and its
+  // plot for the SVG, or every frame of the pass --svg shows.
+  std::string pending;  // written in pieces of 64 KiB
+  const auto emit = [&](std::string_view piece) {
+    pending.append(piece);
+    if (pending.size() >= (std::size_t{1} << 16)) {
+      out.write(pending);
+      pending.clear();
+    }
+  };
+  ModelJsonWriter json(emit, producer);
+  switch (a.format) {
+    case Format::csv:
+      emit(CSV_HEADER);
+      if (every_layer) {
+        reader.on_layer([&](const Pass& pass, std::int64_t layer, const Interior& values) {
+          std::string rows;
+          append_csv_rows(rows, pass.number, layer, values);
+          emit(rows);
+        });
+      }
+      reader.on_pass_over([&](Pass& p) {
+        std::string rows;
+        if (!every_layer) {
+          for (const Frame& f : p.frames) append_csv_rows(rows, p.number, f.layer, f.interior, f.points);
+        } else if (p.last_layer_points < INTERIOR_POINTS && !p.frames.empty()) {
+          // The layer the transcript ends in, as far as it is printed.
+          append_csv_rows(rows, p.number, p.last_layer, p.frames.back().interior, p.last_layer_points);
+        }
+        emit(rows);
+        release(p.frames, 0);
+        release(p.plot, 0);
+      });
+      break;
+    case Format::page:
+      page_before_data(emit, display_name(a.input));
+      [[fallthrough]];
+    case Format::json:
+      json.begin(a.input == "-" ? std::string() : display_name(a.input), std::max<std::size_t>(a.max_frames, 2));
+      reader.on_pass_over([&](Pass& p) {
+        json.pass(p);
+        // The page's picture needs a pass's last layer and its plot.
+        release(p.frames, 1);
+        if (a.format == Format::json) release(p.plot, 0);
+      });
+      break;
+    case Format::svg:
+      reader.on_pass_over([&](Pass& p) {
+        // Every layer kept of the pass shown: the one --pass names, else the
+        // last (whose layers --layer names); of the others, the last layer.
+        const auto trim = [](Pass& q) { release(q.frames, 1); };
+        if (a.svg.pass) {
+          if (*a.svg.pass != p.number) trim(p);
+        } else if (p.number > 1) {
+          trim(*(&p - 1));  // the passes stand in one vector, in order
+        }
+      });
+      break;
+  }
+
   if (!a.answers.empty()) {
     std::string answers;
-    if (const std::string why = read_input(a.answers, [&](std::string_view piece) { answers.append(piece); });
+    if (const std::string why = read_input(a.answers, [&](std::string_view piece) {
+          answers.append(piece);
+          return true;
+        });
         !why.empty()) {
       std::cerr << "laplace-view: " << why << "\n";
       return 1;
     }
     reader.answers_file(answers);
   }
-  if (const std::string why = read_input(a.input, [&](std::string_view piece) { reader.feed(piece); }); !why.empty()) {
+  if (const std::string why = read_input(a.input, [&](std::string_view piece) {
+        reader.feed(piece);
+        return !reader.refused();
+      });
+      !why.empty()) {
     std::cerr << "laplace-view: " << why << "\n";
     return 1;
   }
   reader.end();
-  const RunModel model = reader.model();
+  const RunModel model = reader.take_model();
   if (model.error) {
     const std::string& name = model.error->in_answers ? a.answers : a.input;
     std::cerr << "laplace-view: " << (name == "-" ? "standard input" : name) << ": line " << model.error->line << ": "
-              << model.error->reason << "\nlaplace-view: nothing written\n";
+              << model.error->reason << "\n";
+    out.abandon();
+    std::cerr << (out.wrote() ? "laplace-view: the output stops there\n" : "laplace-view: nothing written\n");
     return 1;
   }
 
-  std::string content;
-  const std::string producer = "laplace-view " LAPLACE_VERSION;
   switch (a.format) {
     case Format::page: {
-      std::string why;
-      content = render_page(model_json(model, producer), exports_json(model), explanations_document(model),
-                            display_name(a.input));
+      json.end(model);
+      page_after_data(emit, exports_json(model));
       break;
     }
-    case Format::json: content = model_json(model, producer); break;
-    case Format::explanations: content = explanations_document(model); break;
-    case Format::csv:
-      if (every_layer) {
-        // The layer the transcript ends in, as far as it is printed.
-        if (!model.passes.empty() && model.passes.back().last_layer_points < INTERIOR_POINTS) {
-          const Pass& p = model.passes.back();
-          append_csv_rows(csv, p.number, p.last_layer, p.frames.back().interior, p.last_layer_points);
-        }
-        content = std::move(csv);
-      } else {
-        content = model_csv(model);
-      }
-      break;
+    case Format::json: json.end(model); break;
+    case Format::csv: break;
     case Format::svg: {
       std::string why;
-      content = model_svg(model, a.svg, why);
-      if (content.empty()) {
+      const std::string svg = model_svg(model, a.svg, why);
+      if (svg.empty()) {
         std::cerr << "laplace-view: " << why << "\nlaplace-view: nothing written\n";
+        out.abandon();
         return 1;
       }
+      emit(svg);
       break;
     }
   }
-  if (const std::string failure = write_whole_file(a.output, content); !failure.empty()) {
+  out.write(pending);
+  if (const std::string failure = out.commit(); !failure.empty()) {
     std::cerr << "laplace-view: " << failure << "\n";
     return 1;
   }

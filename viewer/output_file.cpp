@@ -56,48 +56,111 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
-std::string write_in_place(const std::string& path, std::string_view content) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return failed("cannot open", path, errno);
-  int error = write_all(fd, content) ? 0 : errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  return error == 0 ? std::string() : failed("cannot write", path, error);
-}
-
 }  // namespace
 
-std::string write_whole_file(const std::string& path, std::string_view content) {
+struct OutputFile::Impl {
+  int fd = -1;
+  bool standard_output = false;
+  bool temporary = false;  // fd is a new file beside `target`
+  std::string path, target, temp;
+  mode_t mode = 0;
+  std::string buffer;
+  bool wrote = false;  // bytes have reached the destination
+  int error = 0;  // the first write's failure
+  bool done = false;
+
+  bool flush() {
+    wrote = wrote || !buffer.empty();
+    if (error == 0 && !write_all(fd, buffer)) error = errno;
+    buffer.clear();
+    return error == 0;
+  }
+};
+
+OutputFile::OutputFile() : impl_(std::make_unique<Impl>()) {}
+OutputFile::~OutputFile() { abandon(); }
+
+bool OutputFile::in_place() const { return !impl_->temporary; }
+bool OutputFile::wrote() const { return impl_->wrote && !impl_->temporary; }
+
+std::string OutputFile::open(const std::string& path) {
+  Impl& o = *impl_;
+  o.path = path;
   if (path == "-") {
-    if (!write_all(STDOUT_FILENO, content)) return failed("cannot write", "standard output", errno);
+    o.fd = STDOUT_FILENO;
+    o.standard_output = true;
     return {};
   }
-  std::string target;
   int error = 0;
-  if (!final_name(path, target, error)) return failed("cannot follow the link", path, error);
+  if (!final_name(path, o.target, error)) return failed("cannot follow the link", path, error);
   struct stat st;
-  const bool exists = ::stat(target.c_str(), &st) == 0;
+  const bool exists = ::stat(o.target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return failed("cannot write", path, EISDIR);
-  if (exists && !S_ISREG(st.st_mode)) return write_in_place(target, content);
-
-  const std::size_t slash = target.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (exists && !S_ISREG(st.st_mode)) {
+    o.fd = ::open(o.target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    return o.fd < 0 ? failed("cannot open", path, errno) : std::string();
+  }
+  const std::size_t slash = o.target.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? std::string() : o.target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? o.target : o.target.substr(slash + 1);
   if (base.empty()) return path + ": not a file name";
-  std::string name = dir + "." + base + ".XXXXXX";
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return failed("cannot create a file beside it", path, errno);
-  const mode_t mode = exists ? (st.st_mode & 07777) : new_file_mode();
-  if (exists && ::geteuid() == 0) (void)::fchown(fd, st.st_uid, st.st_gid);
-  if (!write_all(fd, content)) error = errno;
-  if (error == 0 && ::fchmod(fd, mode) != 0) error = errno;
-  if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(name.c_str(), target.c_str()) != 0) error = errno;
+  o.temp = dir + "." + base + ".XXXXXX";
+  o.fd = ::mkstemp(o.temp.data());
+  if (o.fd < 0) return failed("cannot create a file beside it", path, errno);
+  o.temporary = true;
+  o.mode = exists ? (st.st_mode & 07777) : new_file_mode();
+  if (exists && ::geteuid() == 0) (void)::fchown(o.fd, st.st_uid, st.st_gid);
+  return {};
+}
+
+bool OutputFile::write(std::string_view bytes) {
+  Impl& o = *impl_;
+  if (o.error != 0 || o.fd < 0) return false;
+  o.buffer.append(bytes);
+  return o.buffer.size() < (std::size_t{1} << 16) || o.flush();
+}
+
+std::string OutputFile::commit() {
+  Impl& o = *impl_;
+  if (o.fd < 0 || o.done) return {};
+  o.flush();
+  int error = o.error;
+  o.done = true;
+  if (!o.temporary) {
+    if (!o.standard_output && ::close(o.fd) != 0 && error == 0) error = errno;
+    o.fd = -1;
+    return error == 0 ? std::string() : failed("cannot write", o.standard_output ? "standard output" : o.path, error);
+  }
+  if (error == 0 && ::fchmod(o.fd, o.mode) != 0) error = errno;
+  if (error == 0 && ::fsync(o.fd) != 0 && errno != EINVAL) error = errno;
+  if (::close(o.fd) != 0 && error == 0) error = errno;
+  o.fd = -1;
+  if (error == 0 && ::rename(o.temp.c_str(), o.target.c_str()) != 0) error = errno;
   if (error != 0) {
-    ::unlink(name.c_str());
-    return failed("cannot write", path, error);
+    ::unlink(o.temp.c_str());
+    return failed("cannot write", o.path, error);
   }
   return {};
+}
+
+void OutputFile::abandon() {
+  Impl& o = *impl_;
+  if (o.fd < 0 || o.done) return;
+  o.done = true;
+  if (o.temporary) {
+    ::close(o.fd);
+    ::unlink(o.temp.c_str());
+  } else if (!o.standard_output) {
+    ::close(o.fd);
+  }
+  o.fd = -1;
+}
+
+std::string write_whole_file(const std::string& path, std::string_view content) {
+  OutputFile out;
+  if (std::string why = out.open(path); !why.empty()) return why;
+  out.write(content);
+  return out.commit();
 }
 
 std::string refuse_same_file(const std::string& output, const std::vector<std::string>& inputs) {

@@ -48,11 +48,36 @@ bool write_all(HANDLE handle, std::string_view content) {
 
 }  // namespace
 
-std::string write_whole_file(const std::string& path, std::string_view content) {
+struct OutputFile::Impl {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  bool standard_output = false;
+  bool temporary = false;  // handle is a new file beside `path`
+  std::string path, temp;
+  std::string buffer;
+  bool wrote = false;  // bytes have reached the destination
+  DWORD error = 0;  // the first write's failure
+  bool done = false;
+
+  bool flush() {
+    wrote = wrote || !buffer.empty();
+    if (error == 0 && !write_all(handle, buffer)) error = ::GetLastError();
+    buffer.clear();
+    return error == 0;
+  }
+};
+
+OutputFile::OutputFile() : impl_(std::make_unique<Impl>()) {}
+OutputFile::~OutputFile() { abandon(); }
+
+bool OutputFile::in_place() const { return !impl_->temporary; }
+bool OutputFile::wrote() const { return impl_->wrote && !impl_->temporary; }
+
+std::string OutputFile::open(const std::string& path) {
+  Impl& o = *impl_;
+  o.path = path;
   if (path == "-") {
-    if (!write_all(::GetStdHandle(STD_OUTPUT_HANDLE), content)) {
-      return failed("cannot write", "standard output", ::GetLastError());
-    }
+    o.handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    o.standard_output = true;
     return {};
   }
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
@@ -62,9 +87,8 @@ std::string write_whole_file(const std::string& path, std::string_view content) 
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
       existing != INVALID_HANDLE_VALUE) {
     if (::GetFileType(existing) != FILE_TYPE_DISK) {
-      DWORD error = write_all(existing, content) ? 0 : ::GetLastError();
-      if (!::CloseHandle(existing) && error == 0) error = ::GetLastError();
-      return error == 0 ? std::string() : failed("cannot write", path, error);
+      o.handle = existing;
+      return {};
     }
     ::CloseHandle(existing);
   }
@@ -72,26 +96,55 @@ std::string write_whole_file(const std::string& path, std::string_view content) 
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) return path + ": not a file name";
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  HANDLE file = INVALID_HANDLE_VALUE;
-  std::string temp;
-  for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE; ++attempt) {
-    temp = dir + "." + base + "." + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(attempt);
-    file = ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE && (::GetLastError() != ERROR_FILE_EXISTS || attempt == 99)) {
+  for (unsigned attempt = 0; o.handle == INVALID_HANDLE_VALUE; ++attempt) {
+    o.temp = dir + "." + base + "." + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(attempt);
+    o.handle = ::CreateFileA(o.temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (o.handle == INVALID_HANDLE_VALUE && (::GetLastError() != ERROR_FILE_EXISTS || attempt == 99))
       return failed("cannot create a file beside it", path, ::GetLastError());
-    }
   }
-  DWORD error = 0;
-  if (!write_all(file, content)) error = ::GetLastError();
-  if (!::CloseHandle(file) && error == 0) error = ::GetLastError();
-  if (error == 0 && !::MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    error = ::GetLastError();
-  }
+  o.temporary = true;
+  return {};
+}
+
+bool OutputFile::write(std::string_view bytes) {
+  Impl& o = *impl_;
+  if (o.error != 0 || o.handle == INVALID_HANDLE_VALUE) return false;
+  o.buffer.append(bytes);
+  return o.buffer.size() < (std::size_t{1} << 16) || o.flush();
+}
+
+std::string OutputFile::commit() {
+  Impl& o = *impl_;
+  if (o.handle == INVALID_HANDLE_VALUE || o.done) return {};
+  o.flush();
+  DWORD error = o.error;
+  o.done = true;
+  if (!o.standard_output && !::CloseHandle(o.handle) && error == 0) error = ::GetLastError();
+  o.handle = INVALID_HANDLE_VALUE;
+  if (!o.temporary)
+    return error == 0 ? std::string() : failed("cannot write", o.standard_output ? "standard output" : o.path, error);
+  if (error == 0 && !::MoveFileExA(o.temp.c_str(), o.path.c_str(), MOVEFILE_REPLACE_EXISTING)) error = ::GetLastError();
   if (error != 0) {
-    ::DeleteFileA(temp.c_str());
-    return failed("cannot write", path, error);
+    ::DeleteFileA(o.temp.c_str());
+    return failed("cannot write", o.path, error);
   }
   return {};
+}
+
+void OutputFile::abandon() {
+  Impl& o = *impl_;
+  if (o.handle == INVALID_HANDLE_VALUE || o.done) return;
+  o.done = true;
+  if (!o.standard_output) ::CloseHandle(o.handle);
+  o.handle = INVALID_HANDLE_VALUE;
+  if (o.temporary) ::DeleteFileA(o.temp.c_str());
+}
+
+std::string write_whole_file(const std::string& path, std::string_view content) {
+  OutputFile out;
+  if (std::string why = out.open(path); !why.empty()) return why;
+  out.write(content);
+  return out.commit();
 }
 
 std::string refuse_same_file(const std::string& output, const std::vector<std::string>& inputs) {

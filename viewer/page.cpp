@@ -1,46 +1,59 @@
 #include "viewer/page.h"
 
-#include <string_view>
-
 #include "view_core/exports.h"
 #include "viewer/page_assets.h"
 
 namespace laplace::view {
+namespace {
 
-std::string render_page(const std::string& model_json, const std::string& exports_json,
-                        const std::string& explanations_json, const std::string& source_name) {
-  const std::string title = markup_escaped(source_name);
+constexpr std::string_view DATA = "@DATA@";
 
-  // One pass over the template; what goes in is not scanned again.
-  const std::string_view page = assets::page_html();
-  std::string out;
-  out.reserve(page.size() + model_json.size() + exports_json.size() + explanations_json.size() +
-              assets::page_css().size() + assets::page_js().size() + 256);
+// Fills in the template's names between `from` and `to`; what goes in is not
+// scanned again.
+void fill(const PageOut& out, std::string_view page, const std::string& title, const std::string& exports) {
   std::size_t k = 0;
   while (k < page.size()) {
     const std::size_t at = page.find('@', k);
     if (at == std::string_view::npos) {
-      out.append(page.substr(k));
+      out(page.substr(k));
       break;
     }
-    out.append(page.substr(k, at - k));
+    out(page.substr(k, at - k));
     const std::size_t close = page.find('@', at + 1);
     const std::string_view name =
         close == std::string_view::npos ? std::string_view{} : page.substr(at + 1, close - at - 1);
-    if (name == "TITLE") out += title;
-    else if (name == "STYLE") out.append(assets::page_css());
-    else if (name == "DATA") out += model_json;
-    else if (name == "EXPORTS") out += exports_json;
-    else if (name == "EXPLANATIONS") out += explanations_json;
-    else if (name == "SCRIPT") out.append(assets::page_js());
+    if (name == "TITLE") out(markup_escaped(title));
+    else if (name == "STYLE") out(assets::page_css());
+    else if (name == "EXPORTS") out(exports);
+    else if (name == "SCRIPT") out(assets::page_js());
     else {
-      out += '@';
+      out("@");
       k = at + 1;
       continue;
     }
     k = close + 1;
   }
-  return out;
+}
+
+}  // namespace
+
+void page_before_data(const PageOut& out, const std::string& title) {
+  const std::string_view page = assets::page_html();
+  fill(out, page.substr(0, page.find(DATA)), title, {});
+}
+
+void page_after_data(const PageOut& out, const std::string& exports_json) {
+  const std::string_view page = assets::page_html();
+  fill(out, page.substr(page.find(DATA) + DATA.size()), {}, exports_json);
+}
+
+std::string render_page(const std::string& model_json, const std::string& exports_json, const std::string& title) {
+  std::string page;
+  const PageOut out = [&page](std::string_view piece) { page.append(piece); };
+  page_before_data(out, title);
+  page.append(model_json);
+  page_after_data(out, exports_json);
+  return page;
 }
 
 }  // namespace laplace::view

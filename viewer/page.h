@@ -1,16 +1,24 @@
 // Writes the HTML page of a run: one self-contained file (its style, the run
 // model as its data, and its script inline) that draws each pass's layers as
-// a colour map and the convergence plot.
+// a colour map and the convergence plot. It is written in two parts around
+// the model, which may be written in pieces between them.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace laplace::view {
 
-// The page for the run model `model_json` with its downloads `exports_json`
-// and the explanations of its values `explanations_json` (all three safe
-// inside a script element), titled `title`.
-std::string render_page(const std::string& model_json, const std::string& exports_json,
-                        const std::string& explanations_json, const std::string& title);
+using PageOut = std::function<void(std::string_view)>;
+
+// The page up to its data, titled `title`.
+void page_before_data(const PageOut& out, const std::string& title);
+// The page after its data: the downloads `exports_json` (as model_json.h
+// writes them, safe inside a script element) and the script.
+void page_after_data(const PageOut& out, const std::string& exports_json);
+
+// The whole page for the model `model_json`.
+std::string render_page(const std::string& model_json, const std::string& exports_json, const std::string& title);
 
 }  // namespace laplace::view

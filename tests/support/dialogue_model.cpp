@@ -52,6 +52,9 @@ class Dialogue {
     } catch (const Stop& stop) {
       outcome_.ending = stop.ending;
       outcome_.trap = stop.trap;
+    } catch (const AnswerRefused& refused) {
+      outcome_.ending = Ending::refused;
+      outcome_.error = refused.error;
     }
     return outcome_;
   }
@@ -205,15 +208,31 @@ std::string Outcome::out() const {
   return bytes;
 }
 
+namespace {
+const char* trap_number(Trap trap) {
+  return trap == Trap::invalid ? "6101" : trap == Trap::divide_by_zero ? "6103" : "6104";
+}
+}  // namespace
+
 std::string trap_report(Trap trap) {
-  const char* number = trap == Trap::invalid ? "6101" : trap == Trap::divide_by_zero ? "6103" : "6104";
   const char* word = trap == Trap::invalid ? "invalid" : trap == Trap::divide_by_zero ? "divide by zero" : "overflow";
-  return std::string("\r\nrun-time error M") + number + ": MATH\r\n- floating-point error: " + word + "\r\n";
+  return std::string("\r\nrun-time error M") + trap_number(trap) + ": MATH\r\n- floating-point error: " + word + "\r\n";
+}
+
+std::string Outcome::report_heading() const {
+  switch (ending) {
+    case Ending::trap: return std::string("run-time error M") + trap_number(trap) + ": MATH";
+    case Ending::input_ended: return "run-time error F6501: READ(CON)";
+    case Ending::refused: return "run-time error F" + std::to_string(error) + ": READ(CON)";
+    case Ending::normal:
+    case Ending::cut: break;
+  }
+  return "";
 }
 
 std::string Outcome::err() const {
   if (ending == Ending::trap) return trap_report(trap);
-  if (ending == Ending::input_ended) return "\r\nrun-time error F6501: READ(CON)\r\n- ";
+  if (ending == Ending::input_ended || ending == Ending::refused) return "\r\n" + report_heading() + "\r\n- ";
   return "";
 }
 

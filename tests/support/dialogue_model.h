@@ -23,6 +23,7 @@ enum class Ending {
   normal,       // "no" at a continue prompt, or a menu answer other than A, B, C
   trap,         // a floating-point trap
   input_ended,  // an answer was asked for and none was there
+  refused,      // an answer that the input statement refuses: a run-time error
   cut,          // the record limit was reached
 };
 
@@ -32,20 +33,30 @@ struct Outcome {
   std::vector<std::string> records;  // record bodies in order
   Ending ending = Ending::normal;
   Trap trap = Trap::invalid;
+  int error = 0;  // refused: the run-time error number of the input statement
+
+  // The first line of the report on standard error ("" for a normal end or
+  // a cut): "run-time error F6501: READ(CON)", "run-time error M6103: MATH".
+  std::string report_heading() const;
 
   // Standard output of a run with redirected output: every body followed by
   // its line end (the last one written at the end of the program).
   std::string out() const;
   // Standard error: the floating-point report of a trap; the report of the
-  // end of input up to its message text; else nothing.
+  // end of input or of a refused answer up to its message text; else nothing.
   std::string err() const;
   int status() const { return ending == Ending::normal ? 0 : 1; }
 };
 
 // The values of the input statements, one statement at a time. `printed` is
 // how many records the dialogue has printed before the statement. Each
-// returns false when the statement finds no answer (the input has ended).
+// returns false when the statement finds no answer (the input has ended),
+// and throws AnswerRefused for an answer that the statement refuses.
 enum class Integer { lower, right, left, upper, iterations };
+
+struct AnswerRefused {
+  int error;  // the run-time error number, 6100 to 6504
+};
 
 class Answers {
  public:

@@ -1,8 +1,5 @@
 #include "tests/support/in_process.h"
 
-#include "runtime/float_environment.h"
-#include "runtime/termination.h"
-
 namespace laplace::testing {
 
 int Program::run() {
@@ -13,15 +10,7 @@ int Program::run() {
   }
 }
 
-void start_without_dialogue(app::Program& program, platform::Platform& platform) {
-  runtime::RunTime& rt = program.run_time;
-  rt.platform = &platform;
-  console_io::open_console(program.io, rt);
-  runtime::set_float_environment(rt);
-  (void)runtime::register_exit_action(rt, console_io::console_exit_action(program.io));
-}
-
-StartedProgram::StartedProgram() { start_without_dialogue(*program, platform); }
+StartedProgram::StartedProgram() { app::start_up(*program, platform); }
 
 Session run_redirected(const std::string& input, std::uint64_t piece_seed) {
   Program p;

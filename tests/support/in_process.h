@@ -18,14 +18,8 @@ struct Program {
   int run();
 };
 
-// The program's start-up without its dialogue, for a test's own main routine
-// between it and exit_program: binds `platform`, enables the traps, opens the
-// console and registers its exit action.
-void start_without_dialogue(app::Program& program, platform::Platform& platform);
-
-// The program started as the process entry starts it (floating-point
-// environment, console, exit action) but without the dialogue, for tests
-// that make single statements on it. The one place that knows how.
+// The program started as the process entry starts it (app::start_up) but
+// without the dialogue, for tests that make single statements on it.
 struct StartedProgram : Program {
   StartedProgram();
 };

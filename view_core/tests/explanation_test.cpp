@@ -15,6 +15,7 @@
 
 #include "console_io/real_editing.h"
 #include "view_core/explanation.h"
+#include "view_core/model_json.h"
 #include "view_core/run_reader.h"
 #include "viewer/tests/process.h"
 #include "web/api/run_reader_c.h"
@@ -88,13 +89,13 @@ TEST(Explanation, EveryValueOfEveryScriptedSessionIsItsUpdatesResult) {
     SCOPED_TRACE(s.name);
     const RunModel model = read(s.transcript, s.answers, 1'000'000);
     ASSERT_FALSE(model.error) << model.error->reason;
-    const Json doc = Json::parse(explanations_document(model));
-    ASSERT_EQ(doc["format"], "laplace-explanations");
+    const Json doc = Json::parse(model_json(model, "laplace-view"));
+    ASSERT_EQ(doc["version"], 3);
     ASSERT_EQ(doc["passes"].size(), model.passes.size());
     const std::vector<std::string> lines = lines_of(s.transcript);
     for (std::size_t p = 0; p < model.passes.size(); ++p) {
       const Pass& pass = model.passes[p];
-      const Json& d = doc["passes"][p];
+      const Json& d = doc["passes"][p]["explanations"];
       SCOPED_TRACE("pass " + std::to_string(pass.number));
       std::optional<PassReplay> replay;
       if (!pass_answers(pass.settings)) {
@@ -112,7 +113,7 @@ TEST(Explanation, EveryValueOfEveryScriptedSessionIsItsUpdatesResult) {
           const Json e = explain(pass, 1, i, j, replay);
           ASSERT_FALSE(e.is_null()) << i << "," << j;
           EXPECT_EQ(e["kind"], solver::shape::is_edge(i, j) ? "edge" : "start");
-          const std::string& report = pass.start[static_cast<std::size_t>(grid_index(i, j))].text;
+          const std::string report = pass.start[static_cast<std::size_t>(grid_index(i, j))].text();
           EXPECT_EQ(edited(e["value"].get<double>()), report);
           EXPECT_EQ(edited(d["start"][static_cast<std::size_t>(grid_index(i, j))].get<double>()), report);
         }
@@ -125,7 +126,7 @@ TEST(Explanation, EveryValueOfEveryScriptedSessionIsItsUpdatesResult) {
         ASSERT_EQ(l["layer"], r.layer);
         const auto k = static_cast<std::size_t>((r.column - 2) + 5 * (r.row - 2));
         EXPECT_EQ(edited(l["steps"][k][8].get<double>()), r.text) << "layer " << r.layer << " at " << r.column << "," << r.row;
-        const std::string before = r.layer == 2 ? pass.start[static_cast<std::size_t>(grid_index(r.column, r.row))].text
+        const std::string before = r.layer == 2 ? pass.start[static_cast<std::size_t>(grid_index(r.column, r.row))].text()
                                                 : printed.at({r.layer - 1, r.column + 7 * r.row});
         EXPECT_EQ(edited(l["previous"][k].get<double>()), before) << "layer " << r.layer;
         ++explained;
@@ -141,10 +142,10 @@ TEST(Explanation, EachPointOnDemandAsTheDocumentHasIt) {
   for (const Session& s : sessions()) {
     SCOPED_TRACE(s.name);
     const RunModel model = read(s.transcript, s.answers, 50);  // thinned: the layer before is not kept
-    const Json doc = Json::parse(explanations_document(model));
+    const Json doc = Json::parse(model_json(model, "laplace-view"));
     for (std::size_t p = 0; p < model.passes.size(); ++p) {
       const Pass& pass = model.passes[p];
-      const Json& d = doc["passes"][p];
+      const Json& d = doc["passes"][p]["explanations"];
       ASSERT_EQ(d["layers"].size(), pass.frames.size());
       if (d["status"] != "known") continue;
       std::optional<PassReplay> replay;
@@ -174,8 +175,8 @@ TEST(Explanation, EachPointOnDemandAsTheDocumentHasIt) {
                                                    : l["previous"][static_cast<std::size_t>((c - 2) + 5 * (r - 2))];
             EXPECT_EQ(n["value"], held) << frame.layer << " " << c << "," << r;
           }
-          EXPECT_EQ(e["printed"], frame.interior[k].text);
-          EXPECT_EQ(edited(e["value"].get<double>()), frame.interior[k].text);
+          EXPECT_EQ(e["printed"], frame.interior[k].text());
+          EXPECT_EQ(edited(e["value"].get<double>()), frame.interior[k].text());
         }
       }
     }
@@ -261,8 +262,8 @@ TEST(Explanation, DeepAndThinnedOutLayersThroughTheCInterface) {
   const char* kept = laplace_view_reader_explanations(reader, 1, 2500);
   ASSERT_NE(kept, nullptr);
   const Json doc = Json::parse(kept);
-  EXPECT_EQ(doc["passes"][0]["layers"][0]["layer"], 2500);
-  EXPECT_EQ(edited(doc["passes"][0]["layers"][0]["steps"][14][8].get<double>()), all.back().text);
+  EXPECT_EQ(doc["layers"][0]["layer"], 2500);
+  EXPECT_EQ(edited(doc["layers"][0]["steps"][14][8].get<double>()), all.back().text);
   EXPECT_EQ(laplace_view_reader_explanations(reader, 1, 2345), nullptr);
   laplace_view_reader_free(reader);
 }
@@ -288,8 +289,8 @@ TEST(Explanation, ALayerCutShortExplainsOnlyThePointsPrinted) {
     const Json e = explain(pass, 4, INTERIOR_ORDER[k].column, INTERIOR_ORDER[k].row, replay);
     EXPECT_EQ(e.is_null(), k >= 7) << k;
   }
-  const Json doc = Json::parse(explanations_document(model));
-  const Json& last = doc["passes"][0]["layers"].back();
+  const Json doc = Json::parse(model_json(model, "laplace-view"));
+  const Json& last = doc["passes"][0]["explanations"]["layers"].back();
   EXPECT_EQ(last["layer"], 4);
   EXPECT_FALSE(last["steps"][6].is_null());
   EXPECT_TRUE(last["steps"][7].is_null());

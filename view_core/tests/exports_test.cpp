@@ -41,6 +41,36 @@ TEST(Exports, CsvHasFifteenRowsPerLayerAndTheTranscriptsLastValues) {
   EXPECT_EQ(per_layer.size(), 3u + 3u + 6u);
   for (const auto& [layer, count] : per_layer) EXPECT_EQ(count, 15) << layer;
 
+  // Every row is one of the transcript's records, in order, under its header:
+  // pass, then the layer, column, row and value of a layer record; for
+  // layer 1, the column, row and value of the start report's records.
+  std::vector<std::string> start, layers;
+  int pass = 0;
+  long previous = 0;
+  for (const std::string& line : lines_of(transcript)) {
+    std::istringstream fields(line);
+    std::vector<std::string> f;
+    for (std::string w; fields >> w;) f.push_back(w);
+    if (line.size() == 39 && f.size() == 3 && f[0] != "1" && f[0] != "7" && f[1] != "1" && f[1] != "5")
+      start.push_back(f[0] + "," + f[1] + "," + f[2]);
+    if (line.size() != 51 || f.size() != 4) continue;
+    const long layer = std::stol(f[0]);
+    if (layer < previous || previous == 0) ++pass;
+    previous = layer;
+    layers.push_back(std::to_string(pass) + "," + f[0] + "," + f[1] + "," + f[2] + "," + f[3]);
+  }
+  ASSERT_EQ(start.size(), 15u);
+  std::vector<std::string> csv_layers;
+  std::map<std::string, std::vector<std::string>> csv_start;  // by pass
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    const std::size_t pass_end = rows[k].find(',');
+    if (rows[k].compare(pass_end, 3, ",1,") == 0) csv_start[rows[k].substr(0, pass_end)].push_back(rows[k].substr(pass_end + 3));
+    else csv_layers.push_back(rows[k]);
+  }
+  EXPECT_EQ(csv_layers, layers);
+  ASSERT_EQ(csv_start.size(), 3u);
+  for (const auto& [p, rows_of_start] : csv_start) EXPECT_EQ(rows_of_start, start) << "pass " << p;
+
   // The last 15 rows hold the transcript's last 15 layer records, as printed.
   std::vector<std::string> records;
   for (const std::string& line : lines_of(transcript))
@@ -67,7 +97,8 @@ TEST(Exports, JsonCarriesItsVersionAndTheModel) {
   ASSERT_EQ(o.out.back(), '\n');
   const auto j = nlohmann::json::parse(o.out);
   EXPECT_EQ(j["format"], "laplace-run-model");
-  EXPECT_EQ(j["version"], 2);
+  EXPECT_EQ(j["version"], 3);
+  EXPECT_FALSE(j["grid"].contains("maxLayers"));  // the program computes any number of layers
   EXPECT_EQ(j["source"], "");  // standard input has no name
   EXPECT_EQ(j["grid"]["columns"], 7);
   EXPECT_EQ(j["grid"]["rows"], 5);

@@ -3,6 +3,7 @@
 // the model of a real run.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -19,12 +20,15 @@ namespace {
 
 using Layer = std::array<Reading, GRID_POINTS>;
 
+// A value as the model holds one: the 32-bit real, shown as printed.
+Reading reading(double v) { return Reading(std::bit_cast<std::uint32_t>(static_cast<float>(v))); }
+
 // A layer with phi(x, y) at every point, x = column - 1, y = row - 1.
 Layer field(const std::function<double(double, double)>& phi) {
   Layer layer;
   for (int j = 1; j <= GRID_ROWS; ++j)
     for (int i = 1; i <= GRID_COLUMNS; ++i)
-      layer[static_cast<std::size_t>(grid_index(i, j))] = {"v", phi(i - 1, j - 1)};
+      layer[static_cast<std::size_t>(grid_index(i, j))] = reading(phi(i - 1, j - 1));
   return layer;
 }
 
@@ -98,8 +102,8 @@ TEST(Flow, NoVelocityWithoutSpacingsOrValues) {
   // A value not printed (a layer cut short) or not finite takes the
   // velocity of the points that use it, and no other.
   Layer cut = layer;
-  cut[static_cast<std::size_t>(grid_index(4, 3))].text.clear();
-  cut[static_cast<std::size_t>(grid_index(6, 2))].value = INFINITY;
+  cut[static_cast<std::size_t>(grid_index(4, 3))] = Reading();
+  cut[static_cast<std::size_t>(grid_index(6, 2))] = reading(INFINITY);
   const Velocities v = velocities(cut, spacings(1, 1));
   for (int j = 1; j <= GRID_ROWS; ++j)
     for (int i = 1; i <= GRID_COLUMNS; ++i) {
@@ -166,11 +170,11 @@ TEST(Flow, LevelsAreRoundAndAtMostTen) {
   // A flat layer has none; one with a value unknown is not drawn.
   EXPECT_TRUE(contours(field([](double, double) { return 25.0; })).lines.empty());
   Layer cut = field([](double x, double) { return x; });
-  cut[static_cast<std::size_t>(grid_index(3, 3))].text.clear();
+  cut[static_cast<std::size_t>(grid_index(3, 3))] = Reading();
   EXPECT_FALSE(contours(cut).drawn);
   // A corner's value counts for nothing.
   Layer corner = field([](double, double) { return 1.0; });
-  corner[static_cast<std::size_t>(grid_index(1, 1))].value = 1000.0;
+  corner[static_cast<std::size_t>(grid_index(1, 1))] = reading(1000.0);
   EXPECT_TRUE(contours(corner).lines.empty());
 }
 
@@ -214,12 +218,12 @@ TEST(Flow, JsonGivesEachFramesVelocities) {
   reader.feed(testing::run_laplace(answers));
   reader.end();
   const auto j = nlohmann::json::parse(model_json(reader.model(), "laplace-view"));
-  EXPECT_EQ(j["version"], 2);
+  EXPECT_EQ(j["version"], 3);
   const auto& pass = j["passes"][0];
   EXPECT_EQ(pass["flow"]["computedBy"], "laplace-view");
   EXPECT_EQ(pass["flow"]["status"], "known");
   EXPECT_EQ(pass["flow"]["dx"], 2.0);
-  const auto& first = pass["frames"]["velocities"][0];
+  const auto& first = pass["flow"]["velocities"][0];
   ASSERT_EQ(first.size(), 35u);
   const auto point = [&](int i, int k) { return first[static_cast<std::size_t>(grid_index(i, k))]; };
   EXPECT_EQ(point(4, 4), nlohmann::json::array({0.0, 37.5}));
@@ -227,7 +231,7 @@ TEST(Flow, JsonGivesEachFramesVelocities) {
   EXPECT_EQ(point(1, 3), nlohmann::json::array({12.5, 0.0}));
   for (const auto& [i, k] : {std::pair{1, 1}, std::pair{7, 1}, std::pair{1, 5}, std::pair{7, 5}})
     EXPECT_TRUE(point(i, k).is_null());
-  EXPECT_EQ(pass["frames"]["velocities"].size(), 3u);
+  EXPECT_EQ(pass["flow"]["velocities"].size(), 3u);
 
   // Without answers: no spacings, no velocity.
   RunReader plain({2000, "run.txt"});
@@ -236,7 +240,7 @@ TEST(Flow, JsonGivesEachFramesVelocities) {
   const auto k = nlohmann::json::parse(model_json(plain.model(), "laplace-view"));
   EXPECT_EQ(k["passes"][0]["flow"]["status"], "noSpacings");
   EXPECT_TRUE(k["passes"][0]["flow"]["dx"].is_null());
-  EXPECT_TRUE(k["passes"][0]["frames"]["velocities"].is_null());
+  EXPECT_TRUE(k["passes"][0]["flow"]["velocities"].is_null());
 }
 
 }  // namespace

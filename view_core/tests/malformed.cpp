@@ -78,13 +78,13 @@ std::vector<Malformed> malformed_transcripts() {
           [&](Lines& l) { std::swap(l[heading + 1], l[heading + 2]); });
   changed("a byte that is not text", line_no(record), "the byte 0x01 in column 6 is not printable text",
           [&](Lines& l) { l[record][5] = '\x01'; });
-  changed("value that is not a number", line_no(record), "columns 36-51 (the value) do not hold a real number",
+  changed("value that is not a number", line_no(record), "columns 36-51 (the value) do not hold a real as the program prints it",
           [&](Lines& l) { l[record].replace(l[record].size() - 9, 9, "12.5.0000"); });
   changed("integer with a leading zero", line_no(record), "columns 1-11 (the layer) do not hold an integer",
           [&](Lines& l) { l[record].replace(9, 2, "02"); });
   changed("closing record that does not repeat the boundary", line_no(closing),
-          "the closing record's third value is 1.000000E+00",
-          [&](Lines& l) { l[closing].replace(l[closing].size() - 12, 12, "1.000000E+00"); });
+          "the closing record's third value is 1.000000",
+          [&](Lines& l) { l[closing].replace(l[closing].size() - 12, 12, "    1.000000"); });
   changed("prompts out of order", 4, "expected \"What is the Lower Boundary Value\"",
           [&](Lines& l) { std::swap(l[3], l[4]); });
   changed("unknown line after the menu", line_no(base.size()), "after the menu expected",

@@ -71,7 +71,7 @@ std::vector<ProgramPass> program_values(const std::string& session) {
   };
   laplace::testing::FakePlatform platform;
   const auto program = std::make_unique<app::Program>();
-  laplace::testing::start_without_dialogue(*program, platform);
+  app::start_up(*program, platform);
   solver::SolverState& s = program->solver;
   std::vector<ProgramPass> passes;
   const auto spacings = [&] {
@@ -154,7 +154,7 @@ void expect_program_values(const RunModel& m, const std::vector<ProgramPass>& ex
     for (const Frame& f : p.frames) {
       if (f.layer > static_cast<std::int64_t>(e.layers.size())) continue;  // beyond the stored layers
       for (std::size_t q = 0; q < static_cast<std::size_t>(f.points); ++q)
-        ASSERT_EQ(f.interior[q].text, e.layers[static_cast<std::size_t>(f.layer - 1)][q])
+        ASSERT_EQ(f.interior[q].text(), e.layers[static_cast<std::size_t>(f.layer - 1)][q])
             << "layer " << f.layer << ", point " << q;
     }
   }
@@ -174,7 +174,7 @@ std::string essentials(const RunModel& m) {
     out << "\n";
     for (const Frame& f : p.frames) {
       out << f.layer << ":";
-      for (const Reading& r : f.interior) out << " " << r.text;
+      for (const Reading& r : f.interior) out << " " << r.text();
       out << "\n";
     }
   }
@@ -274,12 +274,17 @@ TEST(Reader, TheCInterfaceGivesTheCommandsBytes) {
     EXPECT_NE(live.find("\"error\":null"), std::string::npos);
   }
   laplace_view_reader_end(r);
-  const std::string json = laplace_view_reader_json(r);
+  // The model to draw from leaves out the explanations, which the page asks
+  // for one by one; the JSON to download has them, as the command writes it.
+  const std::string live = laplace_view_reader_json(r);
+  const std::string json = laplace_view_reader_export(r, "json", 0, 0);
   const std::string csv = laplace_view_reader_export(r, "csv", 0, 0);
   const std::string svg = laplace_view_reader_export(r, "svg", 1, 12);
   EXPECT_EQ(laplace_view_reader_export(r, "svg", 1, 13), nullptr);
   EXPECT_EQ(laplace_view_reader_export(r, "pdf", 0, 0), nullptr);
-  EXPECT_EQ(std::string(laplace_view_reader_export(r, "json", 0, 0)), json);
+  EXPECT_NE(live.find("\"explanations\":null"), std::string::npos);
+  EXPECT_EQ(json.find("\"explanations\":null"), std::string::npos);
+  EXPECT_EQ(live.substr(0, live.find("\"explanations\":")), json.substr(0, json.find("\"explanations\":")));
   laplace_view_reader_free(r);
 
   const auto command = [&](std::vector<std::string> args) {
@@ -340,7 +345,7 @@ TEST(Reader, CutShortAnywhereKeepsEveryCompleteLayer) {
       for (const Frame& f : p.frames) {
         const Frame& w = whole.frames[static_cast<std::size_t>(f.layer - 1)];
         for (std::size_t q = 0; q < static_cast<std::size_t>(f.points); ++q) {
-          EXPECT_EQ(f.interior[q].text, w.interior[q].text);
+          EXPECT_EQ(f.interior[q].text(), w.interior[q].text());
         }
         if (f.points == INTERIOR_POINTS) {
           EXPECT_EQ(f.change, w.change);
@@ -418,6 +423,25 @@ TEST(Reader, RefusedEchoedAnswerEndsTheRunWithItsReport) {
   EXPECT_TRUE(m.questions[2].answer->refused);
   EXPECT_EQ(m.questions[2].answer->typed, std::vector<std::string>{"zero"});
   EXPECT_EQ(m.ending.kind, EndingKind::report);
+}
+
+TEST(Reader, EchoedAnswerOverTwoLinesIsReadWhole) {
+  // At a terminal the spacings typed on two lines: the program reads the
+  // second line in the same statement, and so does the reader. The capture
+  // is the one of both on one line with the echo split as the terminal
+  // shows it: the program prints nothing between the two lines.
+  std::string captured = testing::run_laplace_at_terminal("0.5 0.25\n0\n0\n0\n100\nY\nY\n2\nD\n");
+  const std::size_t echo = captured.find("\n0.5 0.25\r\n");
+  ASSERT_NE(echo, std::string::npos) << captured;
+  captured.replace(echo, 11, "\n0.5\r\n0.25\r\n");
+  const RunModel m = read(captured);
+  ASSERT_FALSE(m.error) << m.error->line << ": " << m.error->reason;
+  ASSERT_EQ(m.passes.size(), 1u);
+  EXPECT_EQ(m.passes[0].settings.dx, 0.5);
+  EXPECT_EQ(m.passes[0].settings.dy, 0.25);
+  EXPECT_EQ(m.passes[0].settings.lower, 0);
+  ASSERT_TRUE(m.questions[0].answer);
+  EXPECT_EQ(m.questions[0].answer->typed, (std::vector<std::string>{"0.5", "0.25"}));
 }
 
 TEST(Reader, AnswersReadAsTheProgramReadsThem) {
@@ -511,7 +535,7 @@ TEST(Reader, DamagedTranscriptsAreRefusedWithALineOrReadWhole) {
       for (const Pass& p : m.passes)
         for (const Frame& f : p.frames)
           for (std::size_t q = 0; q < static_cast<std::size_t>(f.points); ++q)
-            EXPECT_FALSE(f.interior[q].text.empty()) << "byte " << at;
+            EXPECT_TRUE(f.interior[q].shown()) << "byte " << at;
     }
   }
   const RunModel endless = read(std::string(70000, 'x'));

@@ -10,39 +10,56 @@
 namespace laplace::view {
 namespace {
 
-TEST(RecordFields, RealsInEveryPrintedForm) {
+// A real is taken only as the program prints it: its text must be the
+// program's editing of the 32-bit value that the program's conversion makes
+// of it. The values stand as bit patterns; the texts are those of the real
+// editing rules (seven significant digits, fixed form from 1 to below
+// 10 000 000, else the exponent form).
+TEST(RecordFields, RealsOnlyAsTheProgramPrintsThem) {
   const double inf = std::numeric_limits<double>::infinity();
   struct Case {
     const char* text;
-    double value;
+    std::uint32_t bits;
+    double value;  // the number the text stands for
   };
   const Case good[] = {
-      {"12.500000", 12.5},           {"1.000000E-01", 0.1},       {"-3.250000", -3.25},
-      {"0.000000E+00", 0.0},         {"1.401298E-45", 1.401298e-45}, {"3.402823E+38", 3.402823e38},
-      {"-1234568.000000", -1234568}, {"1.000000-100", 1e-100},    {"1#INF........", inf},
-      {"INF", inf},                  {"-INF", -inf},
+      {"12.500000", 0x41480000u, 12.5},
+      {"1.000000E-01", 0x3DCCCCCDu, 0.1},
+      {"-3.250000", 0xC0500000u, -3.25},
+      {"0.000000E+00", 0x00000000u, 0.0},
+      {"1.401298E-45", 0x00000001u, 1.401298e-45},
+      {"3.402823E+38", 0x7F7FFFFDu, 3.402823e38},  // the 32-bit real nearest the printed digits
+      {"-1234568.000000", 0xC996B440u, -1234568.0},
+      {"9.999999E-01", 0x3F7FFFFEu, 0.9999999},
+      {"1.677722E+07", 0x4B800002u, 16777220.0},
+      {"1#INF........", 0x7F800000u, inf},
   };
   for (const Case& c : good) {
-    const auto v = parse_real_text(c.text);
+    const auto v = read_printed_real(c.text);
     ASSERT_TRUE(v.has_value()) << c.text;
-    EXPECT_EQ(*v, c.value) << c.text;
+    EXPECT_EQ(v->bits, c.bits) << c.text;
+    EXPECT_EQ(v->value, c.value) << c.text;
   }
-  for (const char* nan : {"1#IND........", "1#QNAN.......", "1#SNAN.......", "NAN"}) {
-    const auto v = parse_real_text(nan);
+  for (const char* nan : {"1#IND........", "1#QNAN.......", "1#SNAN......."}) {
+    const auto v = read_printed_real(nan);
     ASSERT_TRUE(v.has_value()) << nan;
-    EXPECT_TRUE(std::isnan(*v)) << nan;
+    EXPECT_TRUE(std::isnan(v->value)) << nan;
   }
-  for (const char* bad : {"", "12.5.0", "E+01", "1.0E", "1.0E+", "1#FOO", "--1.0", "1.0x", ".", "1,5"})
-    EXPECT_FALSE(parse_real_text(bad).has_value()) << bad;
+  // Texts that stand for a 32-bit real but are not the program's editing
+  // of it, and texts that are no real at all.
+  for (const char* bad : {"12.5", "0.1", "1.0E-01", "1.000000E-1", "+12.500000", "012.500000", "12.5000000",
+                          "1.000000-100", "1.000000+05", "INF", "-INF", "NAN", "1#INF", "1#FOO........", "",
+                          "12.5.0", "E+01", "1.0E", ".", "1,5", "-0.000000E+00", "1.000000e-01"})
+    EXPECT_FALSE(read_printed_real(bad).has_value()) << bad;
 }
 
 TEST(RecordFields, IntegersAsPrinted) {
-  EXPECT_EQ(parse_integer_text("0"), 0);
-  EXPECT_EQ(parse_integer_text("1000"), 1000);
-  EXPECT_EQ(parse_integer_text("-2147483648"), std::numeric_limits<std::int32_t>::min());
-  EXPECT_EQ(parse_integer_text("2147483647"), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(read_printed_integer("0"), 0);
+  EXPECT_EQ(read_printed_integer("1000"), 1000);
+  EXPECT_EQ(read_printed_integer("-2147483648"), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(read_printed_integer("2147483647"), std::numeric_limits<std::int32_t>::max());
   for (const char* bad : {"", "-", "-0", "007", "2147483648", "+5", "1.0", "12345678901"})
-    EXPECT_FALSE(parse_integer_text(bad).has_value()) << bad;
+    EXPECT_FALSE(read_printed_integer(bad).has_value()) << bad;
 }
 
 TEST(RecordFields, LayoutOfALayerRecord) {
@@ -57,12 +74,12 @@ TEST(RecordFields, LayoutOfALayerRecord) {
   EXPECT_EQ(v[0].integer, 2);
   EXPECT_EQ(v[1].integer, 3);
   EXPECT_EQ(v[2].integer, 4);
-  EXPECT_EQ(v[3].real, 3.75);
+  EXPECT_EQ(v[3].real.value, 3.75);
   EXPECT_EQ(v[3].text, "3.750000");
   // A 15-character real takes its field whole, after the separator blank.
   ASSERT_EQ(read_record("       1000           2           2 -1234568.000000", layout, v), "");
   EXPECT_EQ(v[0].integer, 1000);
-  EXPECT_EQ(v[3].real, -1234568.0);
+  EXPECT_EQ(v[3].real.value, -1234568.0);
 
   struct Bad {
     const char* line;

@@ -261,6 +261,9 @@ var LaplaceView = (function () {
     switch (e.kind) {
       case 'normal': return 'The program ended of itself ' + where(e) + '.';
       case 'report':
+        if (e.report.inTranscript === false)
+          return 'The run ends with a run-time error report on standard error, not in this file (its answers show ' +
+                 'it), ' + where(e) + '.';
         return 'The run ends with a run-time error report on line ' + group(e.report.line) + ', ' + where(e) + '.';
       case 'stopped':
         return 'The run was stopped ' + where(e) + ': its last line has no line end, as when Ctrl-C ends the program.';
@@ -551,7 +554,8 @@ var LaplaceView = (function () {
     report.textContent = '';
     if (r || error) {
       var head = document.createElement('strong');
-      head.textContent = r ? 'Run-time error report, line ' + group(r.line) + ': '
+      head.textContent = r ? (r.inTranscript === false ? 'Run-time error report, on standard error, not in this file: '
+                                                       : 'Run-time error report, line ' + group(r.line) + ': ')
                            : 'laplace-view cannot read line ' + group(error.line) + ': ';
       var body = document.createElement('code');
       body.textContent = r ? r.heading + (r.message ? '\n- ' + r.message : '') : error.reason;
@@ -633,7 +637,21 @@ var LaplaceView = (function () {
     };
   }
 
-  return { create: create };
+  // The values of every layer the model keeps, as laplace-view --csv
+  // writes them with --frames.
+  function csv(model) {
+    var rows = ['pass,layer,column,row,value\n'];
+    model.passes.forEach(function (p) {
+      p.frames.layers.forEach(function (layer, f) {
+        for (var k = 0; k < p.frames.points[f]; ++k)
+          rows.push(p.number + ',' + layer + ',' + model.grid.interior[k][0] + ',' + model.grid.interior[k][1] + ',' +
+                    p.frames.texts[f][k] + '\n');
+      });
+    });
+    return rows.join('');
+  }
+
+  return { create: create, csv: csv };
 })();
 
 // laplace-view's page: the model and the downloads that laplace-view wrote
@@ -649,7 +667,7 @@ var LaplaceView = (function () {
   LaplaceView.create(model, {
     downloads: function () {
       function part(text) { return text ? function () { return text; } : null; }
-      return { csv: part(made.csv), json: part(embedded.textContent), svg: part(made.svg),
+      return { csv: function () { return LaplaceView.csv(model); }, json: part(embedded.textContent), svg: part(made.svg),
                svgPass: result ? result.number : 0, svgLayer: result ? result.lastLayer : 0, svgResult: true };
     }
   });

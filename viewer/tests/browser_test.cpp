@@ -200,7 +200,7 @@ const char* const OTHER_GRID = R"(<script>
     for (var k = 0; k < columns * rows; ++k) { r.texts.push(tag + k); r.values.push(k); }
     return r;
   }
-  m.grid = { columns: columns, rows: rows, maxLayers: m.grid.maxLayers, interior: interior, edges: edges };
+  m.grid = { columns: columns, rows: rows, interior: interior, edges: edges };
   m.lastSetup = whole('s');
   m.passes.forEach(function (p) {
     p.start = whole('e');

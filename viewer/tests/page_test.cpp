@@ -1,7 +1,7 @@
-// The page as text: self-contained, with the run model, the downloads and
-// the explanations as its data, byte for byte what --json, --csv, --svg
-// (with the flow or without) and --explanations write, and safe inside its
-// script elements whatever the transcript's name.
+// The page as text: self-contained, with the run model and the downloads as
+// its data, byte for byte what --json, --csv and --svg (with the flow or
+// without) write, and safe inside its script elements whatever the
+// transcript's name.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -24,10 +24,8 @@ std::string script_text(const std::string& page, const std::string& id) {
 
 TEST(Page, CarriesTheModelAndTheDownloadsAsTheCommandWritesThem) {
   ScratchDir dir;
-  write_file(dir.file("answers.txt"), "1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 0.5\nD\n");
-  write_file(dir.file("run.txt"), run_laplace(read_file(dir.file("answers.txt"))));
-  const std::string answers = "--answers=" + dir.file("answers.txt");
-  const Outcome page = run({view_program(), answers, dir.file("run.txt")});
+  write_file(dir.file("run.txt"), run_laplace("1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 0.5\nD\n"));
+  const Outcome page = run({view_program(), dir.file("run.txt")});
   ASSERT_EQ(page.status, 0) << page.err;
   EXPECT_EQ(page.out.rfind("<!DOCTYPE html>", 0), 0u);
   // Nothing to load: no address but the SVG download's namespace name.
@@ -37,8 +35,41 @@ TEST(Page, CarriesTheModelAndTheDownloadsAsTheCommandWritesThem) {
   EXPECT_EQ(rest.find("https://"), std::string::npos);
   EXPECT_EQ(page.out.find("@DATA@"), std::string::npos);
   EXPECT_EQ(page.out.find("@EXPORTS@"), std::string::npos);
-  EXPECT_EQ(page.out.find("@EXPLANATIONS@"), std::string::npos);
 
+  const Outcome json = run({view_program(), "--json", dir.file("run.txt")});
+  const Outcome csv = run({view_program(), "--csv", dir.file("run.txt")});
+  const Outcome svg = run({view_program(), "--svg", dir.file("run.txt")});
+  ASSERT_EQ(json.status + csv.status + svg.status, 0) << json.err << csv.err << svg.err;
+  EXPECT_EQ(script_text(page.out, "run-data"), json.out);
+  const auto downloads = nlohmann::json::parse(script_text(page.out, "exports"));
+  EXPECT_EQ(downloads["svg"].get<std::string>(), svg.out);
+  // The CSV download is made by the page's script from its model: the same
+  // bytes as the command's, for a run whose every layer is kept and for one
+  // that keeps only some.
+  for (const char* frames : {"2000", "3"}) {
+    SCOPED_TRACE(frames);
+    const Outcome kept = run({view_program(), "--json", std::string("--frames=") + frames, dir.file("run.txt")});
+    const Outcome rows = run({view_program(), "--csv", std::string("--frames=") + frames, dir.file("run.txt")});
+    write_file(dir.file("model.json"), kept.out);
+    const Outcome node = run({"/usr/bin/node", "-e",
+                              "global.document = { getElementById: function () { return null; } };"
+                              "const fs = require('fs');"
+                              "eval(fs.readFileSync(process.argv[1], 'utf8') + ';global.LaplaceView = LaplaceView;');"
+                              "process.stdout.write(LaplaceView.csv(JSON.parse(fs.readFileSync(process.argv[2], 'utf8'))));",
+                              LAPLACE_PAGE_SCRIPT, dir.file("model.json")});
+    ASSERT_EQ(node.status, 0) << node.err;
+    EXPECT_EQ(node.out, rows.out);
+  }
+  EXPECT_EQ(run({view_program(), "--csv", "--frames=2000", dir.file("run.txt")}).out, csv.out);
+}
+
+// With the answers: the pictures of the flow to download, and the model with
+// the flow and the explanations, as the command writes them.
+TEST(Page, CarriesTheFlowAndTheExplanationsAsTheCommandWritesThem) {
+  ScratchDir dir;
+  write_file(dir.file("answers.txt"), "1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 0.5\nD\n");
+  write_file(dir.file("run.txt"), run_laplace(read_file(dir.file("answers.txt"))));
+  const std::string answers = "--answers=" + dir.file("answers.txt");
   const auto output = [&](const std::vector<std::string>& options) {
     std::vector<std::string> argv = {view_program(), answers};
     argv.insert(argv.end(), options.begin(), options.end());
@@ -47,10 +78,13 @@ TEST(Page, CarriesTheModelAndTheDownloadsAsTheCommandWritesThem) {
     EXPECT_EQ(o.status, 0) << o.err;
     return o.out;
   };
-  EXPECT_EQ(script_text(page.out, "run-data"), output({"--json"}));
-  EXPECT_EQ(script_text(page.out, "explanations"), output({"--explanations"}));
-  const auto downloads = nlohmann::json::parse(script_text(page.out, "exports"));
-  EXPECT_EQ(downloads["csv"].get<std::string>(), output({"--csv"}));
+  const std::string page = output({});
+  const std::string json = output({"--json"});
+  EXPECT_EQ(script_text(page, "run-data"), json);
+  const auto model = nlohmann::json::parse(json);
+  EXPECT_EQ(model["passes"][1]["flow"]["status"], "known");
+  EXPECT_EQ(model["passes"][1]["explanations"]["status"], "known");
+  const auto downloads = nlohmann::json::parse(script_text(page, "exports"));
   EXPECT_EQ(downloads["svg"].get<std::string>(), output({"--svg"}));
   EXPECT_EQ(downloads["svgArrows"].get<std::string>(), output({"--svg", "--arrows"}));
   EXPECT_EQ(downloads["svgContours"].get<std::string>(), output({"--svg", "--contours"}));
@@ -71,7 +105,6 @@ TEST(Page, NameCannotBreakOutOfItsElements) {
   for (const char* text : {"<", ">", "&"}) {
     EXPECT_EQ(data.find(text), std::string::npos) << text;
     EXPECT_EQ(script_text(page.out, "exports").find(text), std::string::npos) << text;
-    EXPECT_EQ(script_text(page.out, "explanations").find(text), std::string::npos) << text;
   }
 }
 

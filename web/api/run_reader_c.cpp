@@ -61,7 +61,9 @@ void laplace_view_reader_end(laplace_view_reader* reader) { reader->reader.end()
 unsigned long laplace_view_reader_revision(const laplace_view_reader* reader) { return reader->reader.revision(); }
 
 const char* laplace_view_reader_json(laplace_view_reader* reader) {
-  reader->text = laplace::view::model_json(reader->reader.model(), "laplace-view " LAPLACE_VERSION);
+  // The page draws from it as the run goes on: it asks for an explanation
+  // when it shows one (laplace_view_reader_explain), so none are made here.
+  reader->text = laplace::view::model_json(reader->reader.model(), "laplace-view " LAPLACE_VERSION, false);
   return reader->text.c_str();
 }
 
@@ -108,7 +110,9 @@ const char* laplace_view_reader_explain(laplace_view_reader* reader, int pass, i
 }
 
 const char* laplace_view_reader_explanations(laplace_view_reader* reader, int pass, int layer) {
-  reader->text = laplace::view::explanations_document(reader->reader.model(), pass, layer);
+  const laplace::view::RunModel model = reader->reader.model();
+  if (pass < 1 || static_cast<std::size_t>(pass) > model.passes.size()) return nullptr;
+  reader->text = laplace::view::layer_explanations(model.passes[static_cast<std::size_t>(pass - 1)], layer);
   return reader->text.empty() ? nullptr : reader->text.c_str();
 }
 
