@@ -189,12 +189,11 @@ std::string explanation(const Pass& pass, std::int64_t layer, int i, int j, std:
 
 namespace {
 
-// One pass's explanations, its frames from `first` to before `last`,
+// One pass's explanations, its layers from `first` to before `last`,
 // written a layer at a time.
-void write_pass(const JsonOut& out, const Pass& pass, std::size_t first, std::size_t last) {
+void write_pass(const JsonOut& out, const ExplainedPass& pass, std::size_t first, std::size_t last) {
   const std::optional<PassAnswers> answers = pass_answers(pass.settings);
-  out("{\"computedBy\":\"laplace-view\",\"stepNames\":[\"sx\",\"quotientX\",\"termX\",\"sy\",\"termY\","
-      "\"termYStored\",\"r\",\"product\",\"value\"],\"status\":");
+  out("{\"number\":" + std::to_string(pass.number) + ",\"status\":");
   if (!answers) {
     std::string text = "\"noAnswers\",\"dx\":null,\"dy\":null,\"coefficient\":null,\"start\":null,\"layers\":[";
     for (std::size_t k = first; k < last; ++k) text += k == first ? "null" : ",null";
@@ -217,19 +216,19 @@ void write_pass(const JsonOut& out, const Pass& pass, std::size_t first, std::si
   for (std::size_t k = first; k < last; ++k) {
     text.clear();
     if (k > first) text += ',';
-    const Frame& f = pass.frames[k];
-    if (f.layer == 1) {
+    const std::int64_t layer = pass.layers[k];
+    if (layer == 1) {
       out(text + "null");
       continue;
     }
-    replay.advance_to(f.layer - 1);
+    replay.advance_to(layer - 1);
     Json previous = Json::array(), steps = Json::array();
     for (const Point p : INTERIOR_ORDER) previous.push_back(number(replay.values()[at(p.column, p.row)]));
     for (std::size_t q = 0; q < INTERIOR_ORDER.size(); ++q)
-      steps.push_back(q < static_cast<std::size_t>(f.points)
+      steps.push_back(q < static_cast<std::size_t>(pass.points[k])
                           ? steps_array(replay.next_update(INTERIOR_ORDER[q].column, INTERIOR_ORDER[q].row))
                           : Json(nullptr));
-    append(text, Json{{"layer", f.layer}, {"storedIn", storage_layer(f.layer)}, {"previous", previous}, {"steps", steps}});
+    append(text, Json{{"layer", layer}, {"storedIn", storage_layer(layer)}, {"previous", previous}, {"steps", steps}});
     out(text);
   }
   out("]}");
@@ -237,14 +236,44 @@ void write_pass(const JsonOut& out, const Pass& pass, std::size_t first, std::si
 
 }  // namespace
 
-void write_explanations(const JsonOut& out, const Pass& pass) { write_pass(out, pass, 0, pass.frames.size()); }
+ExplainedPass explained_pass(const Pass& pass) {
+  ExplainedPass e{pass.number, pass.settings, {}, {}};
+  for (const Frame& f : pass.frames) {
+    e.layers.push_back(f.layer);
+    e.points.push_back(f.points);
+  }
+  return e;
+}
+
+void ExplanationsWriter::begin() {
+  out_("{\"format\":\"laplace-explanations\",\"version\":" + std::to_string(EXPLANATIONS_VERSION) +
+       ",\"computedBy\":\"laplace-view\",\"stepNames\":[\"sx\",\"quotientX\",\"termX\",\"sy\",\"termY\","
+       "\"termYStored\",\"r\",\"product\",\"value\"],\"passes\":[");
+}
+
+void ExplanationsWriter::pass(const ExplainedPass& pass) {
+  if (!first_pass_) out_(",");
+  write_pass(out_, pass, 0, pass.layers.size());
+  first_pass_ = false;
+}
+
+void ExplanationsWriter::end() { out_("]}\n"); }
+
+std::string explanations_document(const RunModel& model) {
+  std::string text;
+  ExplanationsWriter writer([&text](std::string_view piece) { text.append(piece); });
+  writer.begin();
+  for (const Pass& p : model.passes) writer.pass(explained_pass(p));
+  writer.end();
+  return text;
+}
 
 std::string layer_explanations(const Pass& pass, std::int64_t layer) {
   const Frame* f = kept_frame(pass, layer);
   if (f == nullptr) return {};
   const auto k = static_cast<std::size_t>(f - pass.frames.data());
   std::string text;
-  write_pass([&text](std::string_view piece) { text.append(piece); }, pass, k, k + 1);
+  write_pass([&text](std::string_view piece) { text.append(piece); }, explained_pass(pass), k, k + 1);
   return text;
 }
 

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "view_core/program_arithmetic.h"
 #include "view_core/run_model.h"
@@ -83,13 +85,39 @@ std::string explanation(const Pass& pass, std::int64_t layer, int i, int j, std:
 
 using JsonOut = std::function<void(std::string_view)>;
 
-// A pass's explanations, as one JSON object written a layer at a time, "<",
-// ">" and "&" escaped as in model_json.h (laplace-view(1), THE RUN MODEL):
-// the pass's answers, coefficient and layer 1, and for each frame but layer 1
-// the layer before it and every point's steps.
-void write_explanations(const JsonOut& out, const Pass& pass);
+inline constexpr int EXPLANATIONS_VERSION = 1;
 
-// The same object with the one kept layer of the pass; "" when it is not kept.
+// What the explanations of a pass need once its output is read and its
+// frames are let go: its answers, and the layers kept with their points.
+struct ExplainedPass {
+  int number = 0;
+  Settings settings;
+  std::vector<std::int64_t> layers;
+  std::vector<int> points;
+};
+ExplainedPass explained_pass(const Pass& pass);
+
+// How each value of each kept layer of a run came about, as one line of
+// JSON and a LF written a layer at a time, "<", ">" and "&" escaped as in
+// model_json.h (laplace-view(1), HOW A VALUE CAME ABOUT): for each pass its
+// answers, coefficient and layer 1, and for each kept layer but layer 1 the
+// layer before it and every point's steps.
+class ExplanationsWriter {
+ public:
+  explicit ExplanationsWriter(JsonOut out) : out_(std::move(out)) {}
+  void begin();
+  void pass(const ExplainedPass& pass);
+  void end();
+
+ private:
+  JsonOut out_;
+  bool first_pass_ = true;
+};
+
+// The same for a whole model at once.
+std::string explanations_document(const RunModel& model);
+
+// A pass's entry of the same with the one kept layer; "" when it is not kept.
 std::string layer_explanations(const Pass& pass, std::int64_t layer);
 
 }  // namespace laplace::view

@@ -1,10 +1,10 @@
 #include "view_core/model_json.h"
 
+#include <array>
 #include <cmath>
 #include <span>
 #include <nlohmann/json.hpp>
 
-#include "view_core/explanation.h"
 #include "view_core/exports.h"
 #include "view_core/flow_json.h"
 #include "view_core/steady_state.h"
@@ -246,13 +246,10 @@ void ModelJsonWriter::begin(const std::string& source, std::size_t max_frames) {
 void ModelJsonWriter::pass(const Pass& p) {
   if (!first_pass_) out_(",");
   std::string text = html_safe(pass_json(p));
-  text.back() = ',';  // the pass goes on with its flow and its explanations
+  text.back() = ',';  // the pass goes on with its flow
   text.append("\"flow\":");
   out_(text);
   write_flow(out_, p);
-  out_(",\"explanations\":");
-  if (explanations_) write_explanations(out_, p);
-  else out_("null");
   out_("}");
   first_pass_ = false;
 }
@@ -283,25 +280,27 @@ void ModelJsonWriter::end(const RunModel& m) {
   out_("\n");
 }
 
-std::string model_json(const RunModel& m, const std::string& producer, bool explanations) {
+std::string model_json(const RunModel& m, const std::string& producer) {
   std::string out;
-  ModelJsonWriter writer([&out](std::string_view piece) { out.append(piece); }, producer, explanations);
+  ModelJsonWriter writer([&out](std::string_view piece) { out.append(piece); }, producer);
   writer.begin(m.source, m.max_frames);
   for (const Pass& p : m.passes) writer.pass(p);
   writer.end(m);
   return out;
 }
 
-std::string exports_json(const RunModel& model) {
-  const auto svg = [&](bool arrows, bool contours) {
+void write_exports(const ModelJsonWriter::Out& out, const RunModel& model) {
+  const std::array<std::pair<const char*, SvgChoice>, 4> pictures = {{{"svg", {{}, {}, false, false}},
+                                                                      {"svgArrows", {{}, {}, true, false}},
+                                                                      {"svgContours", {{}, {}, false, true}},
+                                                                      {"svgFlow", {{}, {}, true, true}}}};
+  // One picture at a time: a run of many passes draws a long plot.
+  for (std::size_t k = 0; k < pictures.size(); ++k) {
     std::string why;
-    return model_svg(model, SvgChoice{{}, {}, arrows, contours}, why);
-  };
-  return html_safe(Json{{"svg", svg(false, false)},
-                        {"svgArrows", svg(true, false)},
-                        {"svgContours", svg(false, true)},
-                        {"svgFlow", svg(true, true)}}) +
-         "\n";
+    out(std::string(k == 0 ? "{\"" : ",\"") + pictures[k].first + "\":");
+    out(html_safe(Json(model_svg(model, pictures[k].second, why))));
+  }
+  out("}\n");
 }
 
 }  // namespace laplace::view

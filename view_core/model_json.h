@@ -21,10 +21,7 @@ inline constexpr int MODEL_VERSION = 3;
 class ModelJsonWriter {
  public:
   using Out = std::function<void(std::string_view)>;
-  // With `explanations`, each pass carries how its values came about
-  // (explanation.h); without, its "explanations" are null.
-  ModelJsonWriter(Out out, std::string producer, bool explanations = true)
-      : out_(std::move(out)), producer_(std::move(producer)), explanations_(explanations) {}
+  ModelJsonWriter(Out out, std::string producer) : out_(std::move(out)), producer_(std::move(producer)) {}
 
   void begin(const std::string& source, std::size_t max_frames);
   void pass(const Pass& pass);
@@ -34,16 +31,16 @@ class ModelJsonWriter {
  private:
   Out out_;
   std::string producer_;
-  bool explanations_ = true;
   bool first_pass_ = true;
 };
 
 // The whole model at once, in the same bytes.
-std::string model_json(const RunModel& model, const std::string& producer, bool explanations = true);
+std::string model_json(const RunModel& model, const std::string& producer);
 
-// The page's pictures to download in the same form, with a LF: {"svg": the
-// SVG of the result, "svgArrows", "svgContours", "svgFlow": the same with the
-// arrows, the equipotential lines, or both}.
-std::string exports_json(const RunModel& model);
+// The page's pictures to download in the same form, with a LF, written a
+// picture at a time: {"svg": the SVG of the result, "svgArrows",
+// "svgContours", "svgFlow": the same with the arrows, the equipotential
+// lines, or both}.
+void write_exports(const ModelJsonWriter::Out& out, const RunModel& model);
 
 }  // namespace laplace::view

@@ -15,7 +15,6 @@
 
 #include "console_io/real_editing.h"
 #include "view_core/explanation.h"
-#include "view_core/model_json.h"
 #include "view_core/run_reader.h"
 #include "viewer/tests/process.h"
 #include "web/api/run_reader_c.h"
@@ -89,13 +88,13 @@ TEST(Explanation, EveryValueOfEveryScriptedSessionIsItsUpdatesResult) {
     SCOPED_TRACE(s.name);
     const RunModel model = read(s.transcript, s.answers, 1'000'000);
     ASSERT_FALSE(model.error) << model.error->reason;
-    const Json doc = Json::parse(model_json(model, "laplace-view"));
-    ASSERT_EQ(doc["version"], 3);
+    const Json doc = Json::parse(explanations_document(model));
+    ASSERT_EQ(doc["format"], "laplace-explanations");
     ASSERT_EQ(doc["passes"].size(), model.passes.size());
     const std::vector<std::string> lines = lines_of(s.transcript);
     for (std::size_t p = 0; p < model.passes.size(); ++p) {
       const Pass& pass = model.passes[p];
-      const Json& d = doc["passes"][p]["explanations"];
+      const Json& d = doc["passes"][p];
       SCOPED_TRACE("pass " + std::to_string(pass.number));
       std::optional<PassReplay> replay;
       if (!pass_answers(pass.settings)) {
@@ -142,10 +141,10 @@ TEST(Explanation, EachPointOnDemandAsTheDocumentHasIt) {
   for (const Session& s : sessions()) {
     SCOPED_TRACE(s.name);
     const RunModel model = read(s.transcript, s.answers, 50);  // thinned: the layer before is not kept
-    const Json doc = Json::parse(model_json(model, "laplace-view"));
+    const Json doc = Json::parse(explanations_document(model));
     for (std::size_t p = 0; p < model.passes.size(); ++p) {
       const Pass& pass = model.passes[p];
-      const Json& d = doc["passes"][p]["explanations"];
+      const Json& d = doc["passes"][p];
       ASSERT_EQ(d["layers"].size(), pass.frames.size());
       if (d["status"] != "known") continue;
       std::optional<PassReplay> replay;
@@ -289,8 +288,8 @@ TEST(Explanation, ALayerCutShortExplainsOnlyThePointsPrinted) {
     const Json e = explain(pass, 4, INTERIOR_ORDER[k].column, INTERIOR_ORDER[k].row, replay);
     EXPECT_EQ(e.is_null(), k >= 7) << k;
   }
-  const Json doc = Json::parse(model_json(model, "laplace-view"));
-  const Json& last = doc["passes"][0]["explanations"]["layers"].back();
+  const Json doc = Json::parse(explanations_document(model));
+  const Json& last = doc["passes"][0]["layers"].back();
   EXPECT_EQ(last["layer"], 4);
   EXPECT_FALSE(last["steps"][6].is_null());
   EXPECT_TRUE(last["steps"][7].is_null());

@@ -274,17 +274,12 @@ TEST(Reader, TheCInterfaceGivesTheCommandsBytes) {
     EXPECT_NE(live.find("\"error\":null"), std::string::npos);
   }
   laplace_view_reader_end(r);
-  // The model to draw from leaves out the explanations, which the page asks
-  // for one by one; the JSON to download has them, as the command writes it.
-  const std::string live = laplace_view_reader_json(r);
-  const std::string json = laplace_view_reader_export(r, "json", 0, 0);
+  const std::string json = laplace_view_reader_json(r);
   const std::string csv = laplace_view_reader_export(r, "csv", 0, 0);
   const std::string svg = laplace_view_reader_export(r, "svg", 1, 12);
   EXPECT_EQ(laplace_view_reader_export(r, "svg", 1, 13), nullptr);
   EXPECT_EQ(laplace_view_reader_export(r, "pdf", 0, 0), nullptr);
-  EXPECT_NE(live.find("\"explanations\":null"), std::string::npos);
-  EXPECT_EQ(json.find("\"explanations\":null"), std::string::npos);
-  EXPECT_EQ(live.substr(0, live.find("\"explanations\":")), json.substr(0, json.find("\"explanations\":")));
+  EXPECT_EQ(std::string(laplace_view_reader_export(r, "json", 0, 0)), json);
   laplace_view_reader_free(r);
 
   const auto command = [&](std::vector<std::string> args) {

@@ -35,6 +35,7 @@ TEST(Page, CarriesTheModelAndTheDownloadsAsTheCommandWritesThem) {
   EXPECT_EQ(rest.find("https://"), std::string::npos);
   EXPECT_EQ(page.out.find("@DATA@"), std::string::npos);
   EXPECT_EQ(page.out.find("@EXPORTS@"), std::string::npos);
+  EXPECT_EQ(page.out.find("@EXPLANATIONS@"), std::string::npos);
 
   const Outcome json = run({view_program(), "--json", dir.file("run.txt")});
   const Outcome csv = run({view_program(), "--csv", dir.file("run.txt")});
@@ -63,8 +64,8 @@ TEST(Page, CarriesTheModelAndTheDownloadsAsTheCommandWritesThem) {
   EXPECT_EQ(run({view_program(), "--csv", "--frames=2000", dir.file("run.txt")}).out, csv.out);
 }
 
-// With the answers: the pictures of the flow to download, and the model with
-// the flow and the explanations, as the command writes them.
+// With the answers: the pictures of the flow to download, the model with the
+// flow, and the explanations, as the command writes them.
 TEST(Page, CarriesTheFlowAndTheExplanationsAsTheCommandWritesThem) {
   ScratchDir dir;
   write_file(dir.file("answers.txt"), "1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 0.5\nD\n");
@@ -80,10 +81,11 @@ TEST(Page, CarriesTheFlowAndTheExplanationsAsTheCommandWritesThem) {
   };
   const std::string page = output({});
   const std::string json = output({"--json"});
+  const std::string explanations = output({"--explanations"});
   EXPECT_EQ(script_text(page, "run-data"), json);
-  const auto model = nlohmann::json::parse(json);
-  EXPECT_EQ(model["passes"][1]["flow"]["status"], "known");
-  EXPECT_EQ(model["passes"][1]["explanations"]["status"], "known");
+  EXPECT_EQ(script_text(page, "explanations"), explanations);
+  EXPECT_EQ(nlohmann::json::parse(json)["passes"][1]["flow"]["status"], "known");
+  EXPECT_EQ(nlohmann::json::parse(explanations)["passes"][1]["status"], "known");
   const auto downloads = nlohmann::json::parse(script_text(page, "exports"));
   EXPECT_EQ(downloads["svg"].get<std::string>(), output({"--svg"}));
   EXPECT_EQ(downloads["svgArrows"].get<std::string>(), output({"--svg", "--arrows"}));
@@ -105,6 +107,7 @@ TEST(Page, NameCannotBreakOutOfItsElements) {
   for (const char* text : {"<", ">", "&"}) {
     EXPECT_EQ(data.find(text), std::string::npos) << text;
     EXPECT_EQ(script_text(page.out, "exports").find(text), std::string::npos) << text;
+    EXPECT_EQ(script_text(page.out, "explanations").find(text), std::string::npos) << text;
   }
 }
 

@@ -61,9 +61,7 @@ void laplace_view_reader_end(laplace_view_reader* reader) { reader->reader.end()
 unsigned long laplace_view_reader_revision(const laplace_view_reader* reader) { return reader->reader.revision(); }
 
 const char* laplace_view_reader_json(laplace_view_reader* reader) {
-  // The page draws from it as the run goes on: it asks for an explanation
-  // when it shows one (laplace_view_reader_explain), so none are made here.
-  reader->text = laplace::view::model_json(reader->reader.model(), "laplace-view " LAPLACE_VERSION, false);
+  reader->text = laplace::view::model_json(reader->reader.model(), "laplace-view " LAPLACE_VERSION);
   return reader->text.c_str();
 }
 

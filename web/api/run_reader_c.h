@@ -33,11 +33,10 @@ LAPLACE_VIEW_API void laplace_view_reader_end(laplace_view_reader* reader);
 /* Grows whenever the model changes. */
 LAPLACE_VIEW_API unsigned long laplace_view_reader_revision(const laplace_view_reader* reader);
 
-/* The model so far as JSON, for drawing as the run goes on: the bytes of laplace-view --json (with its LF) but
-   for each pass's "explanations", which are null (laplace_view_reader_explain gives them on demand). */
+/* The model so far as JSON: the bytes of laplace-view --json (with its LF). */
 LAPLACE_VIEW_API const char* laplace_view_reader_json(laplace_view_reader* reader);
 
-/* "json" (with the explanations), "csv" or "svg" of what the model holds, as laplace-view writes them (pass, layer: 0 for the default);
+/* "json", "csv" or "svg" of what the model holds, as laplace-view writes them (pass, layer: 0 for the default);
    NULL for another format, or for a pass or layer the model does not hold. */
 LAPLACE_VIEW_API const char* laplace_view_reader_export(laplace_view_reader* reader, const char* format, int pass, long long layer);
 
@@ -65,7 +64,7 @@ LAPLACE_VIEW_API const char* laplace_view_reader_flow(laplace_view_reader* reade
 LAPLACE_VIEW_API const char* laplace_view_reader_explain(laplace_view_reader* reader, int pass, int layer,
                                                          int column, int row);
 
-/* The explanations of a kept layer of a pass: the pass's "explanations" of laplace-view --json with that one
+/* The explanations of a kept layer of a pass: the pass's entry of laplace-view --explanations with that one
    layer in "layers"; NULL for a pass or layer the model does not hold. */
 LAPLACE_VIEW_API const char* laplace_view_reader_explanations(laplace_view_reader* reader, int pass,
                                                               int layer);

@@ -159,7 +159,7 @@
         var reader = session.reader, result = model.passes.length ? model.passes[model.passes.length - 1] : null;
         return {
           csv: function () { return reader.exported('csv', 0, 0); },
-          json: function () { return reader.exported('json', 0, 0); },
+          json: function () { return reader.json(); },
           svg: pass > 0 ? function () { return reader.exported('svg', pass, layer); } : null,
           svgPass: pass, svgLayer: layer,
           svgResult: !!result && model.finished && result.number === pass && result.lastLayer === layer
