@@ -17,16 +17,6 @@
 namespace laplace::view::testing {
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
-}
-
 std::string last_field(const std::string& line, char separator) {
   std::string field = line.substr(line.find_last_of(separator) + 1);
   return field;
@@ -107,7 +97,7 @@ TEST(Exports, JsonCarriesItsVersionAndTheModel) {
   ASSERT_EQ(o.out.back(), '\n');
   const auto j = nlohmann::json::parse(o.out);
   EXPECT_EQ(j["format"], "laplace-run-model");
-  EXPECT_EQ(j["version"], 2);
+  EXPECT_EQ(j["version"], 3);
   EXPECT_FALSE(j["grid"].contains("maxLayers"));  // the program computes any number of layers
   EXPECT_EQ(j["source"], "");  // standard input has no name
   EXPECT_EQ(j["grid"]["columns"], 7);
@@ -170,7 +160,8 @@ TEST(Exports, SvgShowsTheChosenLayer) {
   ASSERT_EQ(last.status, 0) << last.err;
   EXPECT_EQ(last.out.rfind("<?xml", 0), 0u);
   EXPECT_TRUE(last.out.ends_with("</svg>\n"));
-  EXPECT_NE(last.out.find("Pass 3, layer 6 of run.txt"), std::string::npos);
+  EXPECT_NE(last.out.find(">Pass 3, layer 6<"), std::string::npos);
+  EXPECT_NE(last.out.find(">run.txt<"), std::string::npos);
   EXPECT_NE(last.out.find("computed by laplace-view"), std::string::npos);
   // Layer 2 of pass 1 holds the worked example's 12.5 at column 2, row 2.
   const Outcome chosen = run({view_program(), "--svg", "--pass=1", "--layer=2", dir.file("run.txt")});
