@@ -115,6 +115,32 @@ var LaplaceView = (function () {
     return 'rgb(' + a.map(function (c, q) { return Math.round(c + (b[q] - c) * f); }).join(',') + ')';
   }
 
+  // The text colour on colour(t): black or white, whichever stands out more
+  // (WCAG's contrast ratio). Either reaches 4.58:1 on any colour, since the
+  // two ratios are equal at a relative luminance of 0.179 and one of them is
+  // larger everywhere else.
+  function inkOn(t) {
+    var rgb = colour(t).match(/\d+/g).map(function (c) {
+      c /= 255;
+      return c <= 0.03928 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
+    });
+    var luminance = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+    return (luminance + 0.05) / 0.05 >= 1.05 / (luminance + 0.05) ? '#000' : '#fff';
+  }
+
+  // A value as printed, with a place where a narrow cell may break it: before
+  // the exponent, or else before the point (the fixed form, and the dots
+  // after a special text). Each piece has at most 9 characters.
+  function showValue(td, text) {
+    var at = text.indexOf('E');
+    if (at < 0) at = text.indexOf('.');
+    td.textContent = '';
+    if (at <= 0) { td.textContent = text; return; }
+    td.appendChild(document.createTextNode(text.slice(0, at)));
+    td.appendChild(document.createElement('wbr'));
+    td.appendChild(document.createTextNode(text.slice(at)));
+  }
+
   // ---- the grid --------------------------------------------------------
   // The table of the model's grid, upper row first; each cell knows where
   // its value is: an index into the interior order, or into the whole grid
@@ -123,9 +149,9 @@ var LaplaceView = (function () {
     var g = model.grid, columns = g.columns, rows = g.rows;
     var interiorAt = {};
     g.interior.forEach(function (cr, k) { interiorAt[cr[0] + ',' + cr[1]] = k; });
-    var html = '';
+    var html = '<caption id="grid-caption"></caption>';
     for (var j = rows; j >= 1; --j) {
-      html += '<tr><th class="row">row ' + j + (j === rows ? ' upper' : j === 1 ? ' lower' : '') + '</th>';
+      html += '<tr><th class="row" scope="row">row ' + j + (j === rows ? ' upper' : j === 1 ? ' lower' : '') + '</th>';
       for (var i = 1; i <= columns; ++i) {
         var k = interiorAt[i + ',' + j];
         html += '<td class="cell ' + (k === undefined ? 'edge' : 'interior') + '" data-col="' + i + '" data-row="' + j +
@@ -133,8 +159,9 @@ var LaplaceView = (function () {
       }
       html += '</tr>';
     }
-    html += '<tr><th></th>';
-    for (var c = 1; c <= columns; ++c) html += '<th>col ' + c + (c === 1 ? ' left' : c === columns ? ' right' : '') + '</th>';
+    html += '<tr><td class="corner"></td>';
+    for (var c = 1; c <= columns; ++c)
+      html += '<th scope="col">col ' + c + (c === 1 ? ' left' : c === columns ? ' right' : '') + '</th>';
     html += '</tr>';
     el('grid').innerHTML = html;
     cells = [];
@@ -162,10 +189,10 @@ var LaplaceView = (function () {
         td.textContent = '\u2014';
         td.style.backgroundColor = ''; td.style.color = '';
       } else {
-        td.textContent = text;
+        showValue(td, text);
         var t = span > 0 ? (v - p.low) / span : 0.5;
         td.style.backgroundColor = known(v) ? colour(t) : '';
-        td.style.color = known(v) ? (t > 0.6 ? '#111' : '#fff') : '';
+        td.style.color = known(v) ? inkOn(t) : '';
       }
     });
     el('scale-low').textContent = String(p.low);
@@ -450,6 +477,7 @@ var LaplaceView = (function () {
     shown.textContent = 'Layer ' + group(layer) + ' of ' + group(p.lastLayer) +
                         (p.frames.stride > 1 ? '  (frame ' + group(f + 1) + ' of ' + group(p.frames.layers.length) + ')' : '') +
                         (state.pass === passes.length - 1 && f === p.frames.layers.length - 1 && model.finished ? ', the result' : '');
+    el('grid-caption').textContent = passName(p) + '. ' + shown.textContent + '.';
     shown.setAttribute('data-pass', String(p.number));
     shown.setAttribute('data-layer', String(layer));
     showGrid(p, f);
@@ -610,14 +638,20 @@ var LaplaceView = (function () {
       stop();
       select(state.pass, nearestFrame(passes[state.pass], Math.round(layer)), true);
     });
+    // The layer keys work from anywhere but a field that takes them itself
+    // (text, a list, the slider, a box marked data-own-keys such as a
+    // console), and leave the browser's own shortcuts (Alt, Ctrl, Meta) alone.
+    // Space plays, except on a control that Space presses.
     document.addEventListener('keydown', function (e) {
-      var t = e.target;
-      if (t && (t.tagName === 'SELECT' || t.tagName === 'INPUT' || t.tagName === 'TEXTAREA' || t.isContentEditable)) return;
-      if (e.key === 'ArrowLeft') step(-1);
-      else if (e.key === 'ArrowRight') step(1);
-      else if (e.key === 'Home') step(-Infinity);
-      else if (e.key === 'End') step(Infinity);
-      else if (e.key === ' ') { e.preventDefault(); if (state.timer === null) play(); else stop(); }
+      var t = e.target && e.target.closest ? e.target : null;
+      if (e.altKey || e.ctrlKey || e.metaKey || e.defaultPrevented) return;
+      if (t && t.closest('input, select, textarea, [contenteditable], [data-own-keys]')) return;
+      var by = { ArrowLeft: -1, ArrowRight: 1, Home: -Infinity, End: Infinity }[e.key];
+      if (by !== undefined) { e.preventDefault(); step(by); return; }
+      if (e.key === ' ' && !(t && t.closest('button, summary, a[href], [role="button"]'))) {
+        e.preventDefault();
+        if (state.timer === null) play(); else stop();
+      }
     });
     window.addEventListener('hashchange', function () { stop(); applyHash(); });
     applyHash();

@@ -67,8 +67,11 @@ Plain read_plainly(const std::string& transcript) {
   return p;
 }
 
-Cells cells_in(const std::string& dom) {
+// The text of every cell; a value may hold a <wbr>, where a narrow cell
+// breaks it, which is not part of its text.
+Cells cells_in(std::string dom) {
   Cells cells;
+  for (std::size_t at; (at = dom.find("<wbr>")) != std::string::npos;) dom.erase(at, 5);
   static const std::regex cell(R"re(data-col="(\d)" data-row="(\d)"[^>]*>([^<]*)</td>)re");
   for (auto it = std::sregex_iterator(dom.begin(), dom.end(), cell); it != std::sregex_iterator(); ++it)
     cells[{std::stoi((*it)[1]), std::stoi((*it)[2])}] = (*it)[3];
