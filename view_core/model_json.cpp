@@ -4,6 +4,7 @@
 #include <span>
 #include <nlohmann/json.hpp>
 
+#include "view_core/flow_json.h"
 #include "view_core/steady_state.h"
 #include "view_core/thinning.h"
 
@@ -133,7 +134,7 @@ std::string html_safe(const Json& j) {
 Json pass_json(const Pass& p) {
   Json frames = {{"stride", p.stride}};
   Json layers = Json::array(), counts = Json::array(), texts = Json::array(), values = Json::array(),
-       changes = Json::array(), distances = Json::array();
+       changes = Json::array(), distances = Json::array(), flow = Json::array();
   for (const Frame& f : p.frames) {
     layers.push_back(f.layer);
     counts.push_back(f.points);
@@ -142,6 +143,7 @@ Json pass_json(const Pass& p) {
     values.push_back(r["values"]);
     changes.push_back(optional_number(f.change));
     distances.push_back(f.points == INTERIOR_POINTS ? number(distance(f.interior, p.steady)) : Json(nullptr));
+    flow.push_back(velocities_json(p, f));
   }
   frames["layers"] = layers;
   frames["points"] = counts;
@@ -149,6 +151,7 @@ Json pass_json(const Pass& p) {
   frames["values"] = values;
   frames["changes"] = changes;
   frames["distances"] = distances;
+  frames["velocities"] = flow;
 
   Json plot_layers = Json::array(), plot_changes = Json::array(), plot_distances = Json::array();
   for (const PlotPoint& q : p.plot) {
@@ -185,6 +188,7 @@ Json pass_json(const Pass& p) {
       {"changes", {{"count", p.change_count}, {"last", optional_number(p.last_change)}, {"nonFinite", p.non_finite_changes}}},
       {"plot", {{"layers", plot_layers}, {"changes", plot_changes}, {"distances", plot_distances}, {"thinned", p.plot_thinned}}},
       {"steady", {{"computedBy", "laplace-view"}, {"status", steady_name(p.steady.status)}, {"values", steady_values}}},
+      {"flow", flow_json(p)},
   };
 }
 

@@ -8,7 +8,7 @@
 
 namespace laplace::view {
 
-inline constexpr int MODEL_VERSION = 1;
+inline constexpr int MODEL_VERSION = 2;
 
 // The whole model: one line of JSON and a LF, "<", ">" and "&" escaped, so
 // that the same bytes can stand in an HTML page's script element.

@@ -77,7 +77,7 @@ TEST(Exports, JsonCarriesItsVersionAndTheModel) {
   ASSERT_EQ(o.out.back(), '\n');
   const auto j = nlohmann::json::parse(o.out);
   EXPECT_EQ(j["format"], "laplace-run-model");
-  EXPECT_EQ(j["version"], 1);
+  EXPECT_EQ(j["version"], 2);
   EXPECT_EQ(j["source"], "");  // standard input has no name
   EXPECT_EQ(j["grid"]["columns"], 7);
   EXPECT_EQ(j["grid"]["rows"], 5);
