@@ -104,6 +104,11 @@ var LaplaceView = (function () {
       p.frames.values.forEach(function (f) { f.forEach(see); });
       if (lo > hi) { lo = 0; hi = 1; }
       p.low = lo; p.high = hi;
+      var chars = 1;
+      function count(t) { chars = Math.max(chars, t.length); }
+      p.start.texts.forEach(count);
+      p.frames.texts.forEach(function (f) { f.forEach(count); });
+      p.chars = chars;
     });
   }
 
@@ -128,17 +133,18 @@ var LaplaceView = (function () {
     return (luminance + 0.05) / 0.05 >= 1.05 / (luminance + 0.05) ? '#000' : '#fff';
   }
 
-  // A value as printed, with a place where a narrow cell may break it: before
-  // the exponent, or else before the point (the fixed form, and the dots
-  // after a special text). Each piece has at most 9 characters.
+  // A value as printed, in the cell's span (drawn above the flow), with a
+  // place where a narrow cell may break it: before the exponent, or else
+  // before the point (the fixed form, and the dots after a special text).
+  // Each piece has at most 9 characters.
   function showValue(td, text) {
-    var at = text.indexOf('E');
+    var span = td.lastChild, at = text.indexOf('E');
     if (at < 0) at = text.indexOf('.');
-    td.textContent = '';
-    if (at <= 0) { td.textContent = text; return; }
-    td.appendChild(document.createTextNode(text.slice(0, at)));
-    td.appendChild(document.createElement('wbr'));
-    td.appendChild(document.createTextNode(text.slice(at)));
+    span.textContent = '';
+    if (at <= 0) { span.textContent = text; return; }
+    span.appendChild(document.createTextNode(text.slice(0, at)));
+    span.appendChild(document.createElement('wbr'));
+    span.appendChild(document.createTextNode(text.slice(at)));
   }
 
   // ---- the grid --------------------------------------------------------
@@ -154,8 +160,10 @@ var LaplaceView = (function () {
       html += '<tr><th class="row" scope="row">row ' + j + (j === rows ? ' upper' : j === 1 ? ' lower' : '') + '</th>';
       for (var i = 1; i <= columns; ++i) {
         var k = interiorAt[i + ',' + j];
-        html += '<td class="cell ' + (k === undefined ? 'edge' : 'interior') + '" data-col="' + i + '" data-row="' + j +
-                '" title="column ' + i + ', row ' + j + '"></td>';
+        html += '<td class="cell ' + (k === undefined ? 'edge' : 'interior') + (i === 1 && j === rows ? ' flow-anchor' : '') +
+                '" data-col="' + i + '" data-row="' + j + '" title="column ' + i + ', row ' + j + '">' +
+                (i === 1 && j === rows ? '<svg id="flow" aria-hidden="true" focusable="false"></svg>' : '') +
+                '<span class="value"></span></td>';
       }
       html += '</tr>';
     }
@@ -164,6 +172,8 @@ var LaplaceView = (function () {
       html += '<th scope="col">col ' + c + (c === 1 ? ' left' : c === columns ? ' right' : '') + '</th>';
     html += '</tr>';
     el('grid').innerHTML = html;
+    el('grid').style.setProperty('--spans-x', String(columns - 1));
+    el('grid').style.setProperty('--spans-y', String(rows - 1));
     cells = [];
     var tds = el('grid').querySelectorAll('td.cell');
     for (var q = 0; q < tds.length; ++q) {
@@ -186,18 +196,241 @@ var LaplaceView = (function () {
       td.classList.toggle('missing', missing);
       td.classList.toggle('special', !missing && !known(v));
       if (missing) {
-        td.textContent = '\u2014';
+        showValue(td, '\u2014');
         td.style.backgroundColor = ''; td.style.color = '';
+        td.style.setProperty('--cell', 'transparent');
       } else {
         showValue(td, text);
         var t = span > 0 ? (v - p.low) / span : 0.5;
         td.style.backgroundColor = known(v) ? colour(t) : '';
         td.style.color = known(v) ? inkOn(t) : '';
+        td.style.setProperty('--cell', known(v) ? colour(t) : 'transparent');
       }
     });
     el('scale-low').textContent = String(p.low);
     el('scale-high').textContent = String(p.high);
   }
+
+  // ---- the flow ------------------------------------------------------------
+  // The flow of the layer shown, computed by laplace-view from the printed
+  // values as laplace-view(1) states it (THE FLOW): the velocities come with
+  // the model; the arrows and the equipotential lines are computed here with
+  // the same IEEE double operations, in the same order, as laplace-view's
+  // SVG computes them, so that both draw the same geometry. Positions are in
+  // grid units: x = column - 1 to the right, y = row - 1 upwards.
+  var ARROW_REACH = 0.8, MAX_LEVELS = 10;
+
+  function isCorner(i, j) {
+    var g = model.grid;
+    return (i === 1 || i === g.columns) && (j === 1 || j === g.rows);
+  }
+
+  // The layer's values in grid order: the pass's layer 1 with the frame's
+  // interior in place; null where the output does not hold a finite value.
+  function layerValues(p, f) {
+    var g = model.grid;
+    var phi = p.start.values.map(function (v, k) { return p.start.texts[k] === '' ? null : v; });
+    g.interior.forEach(function (cr, k) {
+      phi[(cr[0] - 1) + g.columns * (cr[1] - 1)] = p.frames.texts[f][k] === '' ? null : p.frames.values[f][k];
+    });
+    return phi;
+  }
+
+  // The arrows of the velocities [u, v] (grid order, null where there is
+  // none): each the way the flow carries a particle in the time T, centred
+  // on its point, the fastest reaching ARROW_REACH of a cell.
+  function arrowField(velocities, a, b) {
+    var field = { arrows: [], time: 0, fastest: 0, missing: 0 }, largest = 0, columns = model.grid.columns;
+    velocities.forEach(function (v, k) {
+      if (!v) return;
+      largest = Math.max(largest, Math.abs(v[0] / a), Math.abs(v[1] / b));
+      field.fastest = Math.max(field.fastest, Math.sqrt(v[0] * v[0] + v[1] * v[1]));
+    });
+    if (largest === 0) return field;
+    field.time = ARROW_REACH / largest;
+    velocities.forEach(function (v, k) {
+      var i = k % columns + 1, j = Math.floor(k / columns) + 1;
+      if (!v) { if (!isCorner(i, j)) field.missing += 1; return; }
+      var hx = (v[0] / a) * field.time / 2, hy = (v[1] / b) * field.time / 2;
+      field.arrows.push([i - 1 - hx, j - 1 - hy, i - 1 + hx, j - 1 + hy]);
+    });
+    return field;
+  }
+
+  // dec(n, e): n x 10^e, the power formed by multiplying 1 by 10 |e| times.
+  function decimalValue(digits, exponent) {
+    var p = 1;
+    for (var k = 0; k < Math.abs(exponent); ++k) p *= 10;
+    return exponent >= 0 ? digits * p : digits / p;
+  }
+
+  // The point where `level` crosses the side from a to b.
+  function crossing(a, b, level) {
+    var l = a.phi < b.phi ? a : b, h = a.phi < b.phi ? b : a;
+    var t = (level - l.phi) / (h.phi - l.phi);
+    return [l.x + t * (h.x - l.x), l.y + t * (h.y - l.y)];
+  }
+  function contourTriangle(v, level, out) {
+    var high = [v[0].phi >= level, v[1].phi >= level, v[2].phi >= level];
+    var count = high.filter(Boolean).length, ends = [];
+    if (count === 0 || count === 3) return;
+    for (var k = 0; k < 3 && ends.length < 2; ++k)
+      if (high[k] !== high[(k + 1) % 3]) ends.push(crossing(v[k], v[(k + 1) % 3], level));
+    out.push([ends[0][0], ends[0][1], ends[1][0], ends[1][1]]);
+  }
+
+  // The equipotential lines of a layer: at most MAX_LEVELS round levels
+  // k s 10^e strictly between its least and greatest value, each line as
+  // segments across the triangles of the grid's squares. `drawn` is false
+  // when a value (not a corner's) is not known.
+  function contourLines(phi) {
+    var g = model.grid, out = { drawn: false, step: null, lines: [] }, lo = Infinity, hi = -Infinity;
+    for (var j = 1; j <= g.rows; ++j)
+      for (var i = 1; i <= g.columns; ++i) {
+        if (isCorner(i, j)) continue;
+        var v = phi[(i - 1) + g.columns * (j - 1)];
+        if (v === null || !isFinite(v)) return out;
+        lo = v < lo ? v : lo;
+        hi = hi < v ? v : hi;
+      }
+    out.drawn = true;
+    if (!(lo < hi)) return out;
+    var r = (hi - lo) / MAX_LEVELS, e = 0, s = 0;
+    while (decimalValue(1, e) > r) --e;
+    while (decimalValue(1, e + 1) <= r) ++e;
+    [1, 2, 5].some(function (c) { if (decimalValue(c, e) >= r) s = c; return s !== 0; });
+    if (s === 0) { s = 1; ++e; }
+    var step = decimalValue(s, e);
+    out.step = { digits: s, exponent: e, value: step };
+    for (var k = Math.floor(lo / step), last = Math.ceil(hi / step); k <= last; k += 1) {
+      var digits = k * s + 0, value = decimalValue(digits, e);  // + 0: no negative zero
+      if (lo < value && value < hi) out.lines.push({ digits: digits, exponent: e, value: value, segments: [] });
+    }
+    function vertex(c, rw) { return { x: c - 1, y: rw - 1, phi: phi[(c - 1) + g.columns * (rw - 1)] }; }
+    out.lines.forEach(function (line) {
+      for (var j = 1; j < g.rows; ++j)
+        for (var i = 1; i < g.columns; ++i) {
+          var square = [vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1), vertex(i, j + 1)];
+          var corner = [isCorner(i, j), isCorner(i + 1, j), isCorner(i + 1, j + 1), isCorner(i, j + 1)];
+          if (corner.some(Boolean)) {
+            contourTriangle(square.filter(function (q, n) { return !corner[n]; }), line.value, line.segments);
+            continue;
+          }
+          var centre = { x: square[0].x + 0.5, y: square[0].y + 0.5,
+                         phi: (((square[0].phi + square[1].phi) + square[2].phi) + square[3].phi) / 4 };
+          for (var n = 0; n < 4; ++n) contourTriangle([square[n], square[(n + 1) % 4], centre], line.value, line.segments);
+        }
+    });
+    return out;
+  }
+
+  // A level k s 10^e written out exactly.
+  function levelText(digits, exponent) {
+    var sign = digits < 0 ? '-' : '', d = String(Math.abs(digits));
+    if (d === '0') return '0';
+    if (exponent > 6 || exponent < -8) return sign + d + 'E' + (exponent < 0 ? '-' : '+') + Math.abs(exponent);
+    if (exponent >= 0) return sign + d + '0'.repeat(exponent);
+    while (d.length <= -exponent) d = '0' + d;
+    return sign + d.slice(0, d.length + exponent) + '.' + d.slice(d.length + exponent);
+  }
+
+  // The flow drawn over the grid: an SVG whose box runs from the middle of
+  // the upper left cell to the middle of the lower right one, so that a
+  // point at (x, y) lies at x / (columns - 1) of its width and y / (rows -
+  // 1) of its height from the bottom, in any layout, on screen and paper.
+  // Lengths in percent keep the arrows' heads and the lines' widths whole.
+  // Each line keeps its ends in grid units, exactly (data-q), for a reader
+  // that checks the geometry.
+  function flowSvg(arrows, contours) {
+    var g = model.grid;
+    function X(x) { return (x / (g.columns - 1) * 100).toFixed(3) + '%'; }
+    function Y(y) { return ((g.rows - 1 - y) / (g.rows - 1) * 100).toFixed(3) + '%'; }
+    function line(q, cls, more) {
+      return '<line class="' + cls + '" x1="' + X(q[0]) + '" y1="' + Y(q[1]) + '" x2="' + X(q[2]) + '" y2="' + Y(q[3]) + '"' +
+             (more || '') + '/>';
+    }
+    function exact(q) { return ' data-q="' + q.map(String).join(' ') + '"'; }
+    var s = '<defs><marker id="flow-head" viewBox="0 0 10 10" refX="8" refY="5" markerWidth="4.5" markerHeight="4.5" ' +
+            'orient="auto"><path d="M0,0.5 L10,5 L0,9.5 z"/></marker></defs>';
+    if (contours) contours.lines.forEach(function (l) {
+      s += '<g class="level" data-digits="' + l.digits + '" data-exponent="' + l.exponent + '">';
+      l.segments.forEach(function (q) { s += line(q, 'contour-halo'); });
+      l.segments.forEach(function (q) { s += line(q, 'contour', exact(q)); });
+      s += '</g>';
+    });
+    if (arrows) arrows.arrows.forEach(function (q) {
+      // No flow at this point: a dot, with no way to point.
+      if (q[0] === q[2] && q[1] === q[3]) s += '<circle class="still" cx="' + X(q[0]) + '" cy="' + Y(q[1]) + '" r="2"' + exact(q) + '/>';
+      else s += line(q, 'arrow-halo') + line(q, 'arrow', exact(q) + ' marker-end="url(#flow-head)"');
+    });
+    return s;
+  }
+
+  function showFlow(p, f) {
+    var svg = el('flow'), key = el('flow-key');
+    var flow = p.flow, velocities = p.frames.velocities ? p.frames.velocities[f] : null;
+    var showArrows = el('show-arrows').checked, showContours = el('show-contours').checked;
+    var lines = [], arrows = null, contours = null;
+    if (p.setupOnly || !flow) {
+      svg.innerHTML = '';
+      key.innerHTML = '<p>No flow to draw: no layer has been computed.</p>';
+      return;
+    }
+    contours = contourLines(layerValues(p, f));
+    if (flow.status === 'known' && velocities) arrows = arrowField(velocities, flow.dx, flow.dy);
+
+    if (flow.status === 'noSpacings')
+      lines.push('<strong>No arrows:</strong> dx and dy are not known, as in a transcript without the answers ' +
+                 '(laplace-view --answers, or a terminal capture, gives them); the velocity needs them.');
+    else if (flow.status === 'zeroSpacing')
+      lines.push('<strong>No arrows:</strong> a spacing is zero, and the velocity divides by it.');
+    else if (!arrows || !arrows.arrows.length)
+      lines.push('<strong>No arrows:</strong> ' + (arrows && arrows.fastest === 0 && velocities.some(Boolean)
+        ? 'the values are level, so there is no flow.' : 'the values the velocity needs are not known.'));
+    else if (showArrows)
+      lines.push('<strong>Arrows</strong> (black): the velocity <var>V</var> = \u2207<var>\u03c6</var> = (\u2202\u03c6/\u2202x, ' +
+        '\u2202\u03c6/\u2202y), so the flow runs from low to high potential; differences of the values shown, central ' +
+        'inside, one-sided at the edges, none at the four corners, which no update uses; x across with |dx| = ' +
+        esc(real32(flow.dx)) + ', y up with |dy| = ' + esc(real32(flow.dy)) + ' (a negative spacing gives the grid of its ' +
+        'magnitude: the program uses the spacings only squared). Scale: each arrow is where the flow carries a ' +
+        'particle in the time T = ' + esc(formatNumber(arrows.time)) + ', centred on its point; the fastest, at a speed of ' +
+        esc(formatNumber(arrows.fastest)) + ', reaches ' + ARROW_REACH + ' of a cell.' +
+        (arrows.missing ? ' No arrow at ' + plural(arrows.missing, 'point', 'points') + ' whose values are not all known.' : ''));
+    if (!contours.drawn)
+      lines.push('<strong>No equipotential lines:</strong> a value of this layer is not known or not finite.');
+    else if (!contours.lines.length)
+      lines.push('<strong>No equipotential lines:</strong> ' + (contours.step
+        ? 'no round value lies strictly between the least and the greatest value.' : 'the values are level.'));
+    else if (showContours) {
+      var levels = contours.lines.map(function (l) { return levelText(l.digits, l.exponent); });
+      if (levels.length > 3) levels = [levels[0], levels[1], '\u2026', levels[levels.length - 1]];
+      lines.push('<strong>Equipotential lines</strong> (white): where <var>\u03c6</var> = ' + esc(levels.join(', ')) +
+        ' (every ' + esc(levelText(contours.step.digits, contours.step.exponent)) + '), drawn straight across the ' +
+        'four triangles between each four neighbouring points and their mean.');
+    }
+    if ((showArrows && arrows && arrows.arrows.length) || (showContours && contours.lines.length)) {
+      var ratio = cellRatio();
+      var proportional = flow.status === 'known' && ratio && Math.abs(ratio / (flow.dx / flow.dy) - 1) < 0.02;
+      if (!proportional)
+        lines.push('<strong>Not to scale:</strong> the cells are drawn to fit the values, not in the proportion ' +
+          (flow.status === 'known' ? '|dx| : |dy| = ' + esc(real32(flow.dx)) + ' : ' + esc(real32(flow.dy)) : 'of dx to dy') +
+          ', so the picture is stretched' + (showArrows && arrows && arrows.arrows.length && showContours && contours.lines.length
+            ? ' and the arrows do not cross the lines at right angles.' : '.'));
+    }
+    lines.push('<strong>Computed by laplace-view from the printed values, not by the program.</strong>');
+    svg.innerHTML = flowSvg(showArrows ? arrows : null, showContours ? contours : null);
+    key.innerHTML = lines.map(function (l) { return '<p>' + l + '</p>'; }).join('');
+  }
+
+  // The cells' width over their height, centre to centre, as laid out.
+  function cellRatio() {
+    var g = model.grid, a = cellAt(1, 1), b = cellAt(g.columns, g.rows);
+    if (!a || !b) return 0;
+    var ra = a.getBoundingClientRect(), rb = b.getBoundingClientRect();
+    var w = (rb.left - ra.left) / (g.columns - 1), h = (ra.top - rb.top) / (g.rows - 1);
+    return w > 0 && h > 0 ? w / h : 0;
+  }
+  function cellAt(i, j) { return el('grid').querySelector('td[data-col="' + i + '"][data-row="' + j + '"]'); }
 
   // ---- facts and notes ---------------------------------------------------
   function fact(name, value) { return '<dt>' + esc(name) + '</dt><dd>' + esc(value) + '</dd>'; }
@@ -480,7 +713,9 @@ var LaplaceView = (function () {
     el('grid-caption').textContent = passName(p) + '. ' + shown.textContent + '.';
     shown.setAttribute('data-pass', String(p.number));
     shown.setAttribute('data-layer', String(layer));
+    el('grid').style.setProperty('--chars', String(p.chars));
     showGrid(p, f);
+    showFlow(p, f);
     showDetails(p, f);
     drawPlot();
     showDownloads(p, f);
@@ -612,6 +847,9 @@ var LaplaceView = (function () {
     plot.logX = plot.xmax >= 1000;
     el('log-layers').checked = plot.logX;
     el('log-layers').addEventListener('change', function () { plot.logX = el('log-layers').checked; drawPlot(); });
+    ['show-arrows', 'show-contours'].forEach(function (id) {
+      el(id).addEventListener('change', function () { showFlow(passes[state.pass], state.frame); });
+    });
     el('legend').addEventListener('click', function (e) {
       var b = e.target.closest('button');
       if (b) { stop(); var k = Number(b.getAttribute('data-index')); select(k, passes[k].frames.layers.length - 1, true); }

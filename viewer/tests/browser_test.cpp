@@ -5,7 +5,9 @@
 // screenshot for a person to look at.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -14,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "view_core/flow.h"
+#include "view_core/run_reader.h"
 #include "viewer/tests/process.h"
 
 namespace laplace::view::testing {
@@ -67,11 +71,15 @@ Plain read_plainly(const std::string& transcript) {
   return p;
 }
 
-// The text of every cell; a value may hold a <wbr>, where a narrow cell
-// breaks it, which is not part of its text.
+// The text of every cell. A value stands in a span and may hold a <wbr>,
+// where a narrow cell breaks it; the upper left cell also holds the flow's
+// drawing. None of these is part of the text.
 Cells cells_in(std::string dom) {
   Cells cells;
-  for (std::size_t at; (at = dom.find("<wbr>")) != std::string::npos;) dom.erase(at, 5);
+  const std::size_t svg = dom.find("<svg id=\"flow\"");
+  if (svg != std::string::npos) dom.erase(svg, dom.find("</svg>", svg) + 6 - svg);
+  for (const std::string tag : {"<wbr>", "<span class=\"value\">", "</span>"})
+    for (std::size_t at; (at = dom.find(tag)) != std::string::npos;) dom.erase(at, tag.size());
   static const std::regex cell(R"re(data-col="(\d)" data-row="(\d)"[^>]*>([^<]*)</td>)re");
   for (auto it = std::sregex_iterator(dom.begin(), dom.end(), cell); it != std::sregex_iterator(); ++it)
     cells[{std::stoi((*it)[1]), std::stoi((*it)[2])}] = (*it)[3];
@@ -295,6 +303,124 @@ TEST_F(Browser, LogPlotMarksTheBreakAboveItsZeroRow) {
     const Outcome o = run(cmd);
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_NE(measured_text(o.out).find(c.breaks), std::string::npos) << measured_text(o.out);
+  }
+}
+
+// ---- the flow ----------------------------------------------------------------
+
+// What the page drew of the flow, in grid units as its lines keep them
+// (data-q, each number as JavaScript writes it: the shortest text that reads
+// back as the same double).
+struct DrawnFlow {
+  std::vector<std::array<double, 4>> arrows;                     // arrows and still points, in order
+  std::vector<std::pair<std::string, std::vector<std::array<double, 4>>>> levels;  // "digits e" and its segments
+};
+
+std::array<double, 4> quad(const std::string& text) {
+  std::array<double, 4> q{};
+  std::istringstream in(text);
+  for (double& v : q) {
+    std::string word;
+    in >> word;
+    v = std::strtod(word.c_str(), nullptr);
+  }
+  return q;
+}
+
+// Four numbers to the last bit, for a failure's message.
+std::string exactly(const std::array<double, 4>& q) {
+  std::ostringstream out;
+  out.precision(17);
+  out << q[0] << " " << q[1] << " " << q[2] << " " << q[3];
+  return out.str();
+}
+
+DrawnFlow drawn_flow(const std::string& dom) {
+  DrawnFlow d;
+  const std::size_t from = dom.find("<svg id=\"flow\""), to = dom.find("</svg>", from);
+  if (from == std::string::npos || to == std::string::npos) return d;
+  const std::string svg = dom.substr(from, to - from);
+  static const std::regex item(
+      R"re(<g class="level" data-digits="(-?\d+)" data-exponent="(-?\d+)">|class="(contour|arrow|still)"[^>]*data-q="([^"]*)")re");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), item); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    if (m[1].matched) d.levels.push_back({m[1].str() + " " + m[2].str(), {}});
+    else if (m[3] == "contour" && !d.levels.empty()) d.levels.back().second.push_back(quad(m[4]));
+    else if (m[3] != "contour") d.arrows.push_back(quad(m[4]));
+  }
+  return d;
+}
+
+TEST_F(Browser, TheFlowDrawnIsLaplaceViewsGeometryToTheBit) {
+  // The page computes the arrows and the equipotential lines in JavaScript
+  // from the model's values and velocities; laplace-view's own functions
+  // (view_core/flow.h) compute them in C++. Both must give the same
+  // doubles: the same operations in the same order.
+  struct Case {
+    const char* name;
+    const char* answers;
+    bool with_answers;
+  };
+  const Case cases[] = {
+      {"the worked example", "1 1\n0\n0\n0\n100\nY\nY\n6\nD\n", true},
+      {"negative and unequal spacings", "-0.3 2.5\n3\n-20\n7\n1000\nY\nY\n9\nD\n", true},
+      {"a small range of values", "1 1\n1000\n1001\n999\n1002\nY\nY\n4\nD\n", true},
+      {"no answers: lines but no arrows", "1 1\n0\n0\n0\n100\nY\nY\n6\nD\n", false},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string transcript = run_laplace(c.answers);
+    write_file(dir.file("run.txt"), transcript);
+    write_file(dir.file("answers.txt"), c.answers);
+    std::vector<std::string> make = {view_program()};
+    if (c.with_answers) make.push_back("--answers=" + dir.file("answers.txt"));
+    make.insert(make.end(), {dir.file("run.txt"), dir.file("page.html")});
+    const Outcome made = run(make);
+    ASSERT_EQ(made.status, 0) << made.err;
+
+    RunReader reader({2000, "run.txt"});
+    if (c.with_answers) reader.answers_file(c.answers);
+    reader.feed(transcript);
+    reader.end();
+    const RunModel model = reader.model();
+    ASSERT_EQ(model.passes.size(), 1u);
+    const Pass& pass = model.passes.front();
+    for (const Frame& frame : {pass.frames.front(), pass.frames[2], pass.frames.back()}) {
+      SCOPED_TRACE("layer " + std::to_string(frame.layer));
+      std::vector<std::string> cmd = browser_command(dir);
+      cmd.push_back("--dump-dom");
+      cmd.push_back("file://" + dir.file("page.html") + "#pass=1&layer=" + std::to_string(frame.layer));
+      const Outcome o = run(cmd);
+      ASSERT_EQ(o.status, 0) << o.err;
+      const DrawnFlow drawn = drawn_flow(o.out);
+
+      const auto layer = layer_values(pass, frame);
+      const FlowSpacings spacings = flow_spacings(pass.settings);
+      const ArrowField field = arrows(velocities(layer, spacings), spacings);
+      ASSERT_EQ(drawn.arrows.size(), field.arrows.size());
+      EXPECT_EQ(field.arrows.empty(), !c.with_answers);
+      for (std::size_t k = 0; k < field.arrows.size(); ++k) {
+        const Arrow& a = field.arrows[k];
+        const std::array<double, 4> want{a.x1, a.y1, a.x2, a.y2};
+        EXPECT_EQ(drawn.arrows[k], want) << "arrow at " << a.column << "," << a.row << ": drawn " << exactly(drawn.arrows[k])
+                                         << ", computed " << exactly(want);
+      }
+      const Contours lines = contours(layer);
+      ASSERT_EQ(drawn.levels.size(), lines.lines.size());
+      EXPECT_FALSE(lines.lines.empty());
+      for (std::size_t k = 0; k < lines.lines.size(); ++k) {
+        const ContourLine& line = lines.lines[k];
+        EXPECT_EQ(drawn.levels[k].first, std::to_string(line.level.digits) + " " + std::to_string(line.level.exponent));
+        ASSERT_EQ(drawn.levels[k].second.size(), line.segments.size()) << line.level.value;
+        for (std::size_t n = 0; n < line.segments.size(); ++n) {
+          const Segment& q = line.segments[n];
+          const std::array<double, 4> want{q.x1, q.y1, q.x2, q.y2};
+          EXPECT_EQ(drawn.levels[k].second[n], want) << "level " << line.level.value << ": drawn "
+                                                     << exactly(drawn.levels[k].second[n]) << ", computed " << exactly(want);
+        }
+      }
+    }
   }
 }
 

@@ -5,6 +5,8 @@
 //   node check_page.js <page> <answers or -> <axe.min.js> <folder>
 //
 // - desktop: at 1400 px every value whole on one line inside its cell.
+// - everywhere: the flow's drawing spans the cells' middles, from the upper
+//   left cell's to the lower right one's.
 // - keys: the layer keys (arrows, Home, End) step through the layers from
 //   anywhere but a field that takes them itself (the answer line, the
 //   answers box, the console, a list), and never with Ctrl (nor Alt or
@@ -51,7 +53,7 @@ const SHOWN = `(() => {
 // Every cell whose text does not fit inside it, and every cell or control
 // outside [0, width]: [what, left, right].
 const MEASURE = `((width) => {
-  const out = { cut: [], split: [], outside: [], small: [], scrollWidth: document.documentElement.scrollWidth,
+  const out = { flowOff: null, cut: [], split: [], outside: [], small: [], scrollWidth: document.documentElement.scrollWidth,
                 height: document.documentElement.scrollHeight, cells: 0, printed: [] };
   const named = (e) => e.id ? '#' + e.id : e.tagName.toLowerCase() + (e.textContent ? ' "' + e.textContent.trim().slice(0, 30) + '"' : '');
   for (const td of document.querySelectorAll('#grid td.cell')) {
@@ -59,13 +61,24 @@ const MEASURE = `((width) => {
     const r = td.getBoundingClientRect(), where = 'cell ' + td.getAttribute('data-col') + ',' + td.getAttribute('data-row');
     // The text inside the cell's borders, none of it scrolled out of sight.
     const text = document.createRange();
-    text.selectNodeContents(td);
+    text.selectNodeContents(td.querySelector('.value') || td);
     const t = text.getBoundingClientRect(), style = getComputedStyle(td);
     const inside = t.left >= r.left + parseFloat(style.borderLeftWidth) && t.right <= r.right - parseFloat(style.borderRightWidth) &&
                    t.top >= r.top + parseFloat(style.borderTopWidth) && t.bottom <= r.bottom - parseFloat(style.borderBottomWidth);
-    if (!inside || td.scrollWidth > td.clientWidth || td.scrollHeight > td.clientHeight) out.cut.push(where + ' "' + td.textContent + '"');
+    // (The upper left cell's scroll size holds the flow's drawing too.)
+    const scrolls = !td.querySelector('svg') && (td.scrollWidth > td.clientWidth || td.scrollHeight > td.clientHeight);
+    if (!inside || scrolls) out.cut.push(where + ' "' + td.textContent + '"');
     if (new Set([...text.getClientRects()].map((q) => Math.round(q.top))).size > 1) out.split.push(where);
     if (r.left < 0 || r.right > width) out.outside.push([where, r.left, r.right]);
+  }
+  // The flow's drawing spans the cells' middles, from the upper left to the
+  // lower right one, so that each point is drawn in the middle of its cell.
+  const flow = document.getElementById('flow'), cells = document.querySelectorAll('#grid td.cell');
+  if (flow && cells.length) {
+    const middle = (td) => { const q = td.getBoundingClientRect(); return [(q.left + q.right) / 2, (q.top + q.bottom) / 2]; };
+    const f = flow.getBoundingClientRect(), a = middle(cells[0]), b = middle(cells[cells.length - 1]);
+    const off = Math.max(Math.abs(f.left - a[0]), Math.abs(f.top - a[1]), Math.abs(f.right - b[0]), Math.abs(f.bottom - b[1]));
+    if (off > 1) out.flowOff = [f.left, f.top, f.right, f.bottom, a, b];
   }
   for (const c of document.querySelectorAll('button, input, select, textarea, summary, a[href]')) {
     if (!c.getClientRects().length || getComputedStyle(c).visibility === 'hidden') continue;
@@ -141,7 +154,12 @@ async function desktop(browser, width) {
   const m = await browser.evaluate(`${MEASURE}(${width})`);
   for (const c of m.cut) failures.push(`at ${width} px the text of ${c} does not fit its cell`);
   for (const c of m.split) failures.push(`at ${width} px the value of ${c} takes more than one line`);
+  flowPlaced(m, `at ${width} px`);
   for (const [what, left, right] of m.outside) failures.push(`at ${width} px ${what} lies from ${left} to ${right} px`);
+}
+
+function flowPlaced(m, where) {
+  check(!m.flowOff, `${where} the flow's drawing lies at ${JSON.stringify(m.flowOff)}, not from the middle of the upper left cell to the lower right one's`);
 }
 
 async function phone(browser, width) {
@@ -152,6 +170,7 @@ async function phone(browser, width) {
   check(m.cells === 35, `at ${width} px the grid has ${m.cells} cells`);
   check(m.scrollWidth <= width, `at ${width} px the page is ${m.scrollWidth} px wide`);
   for (const c of m.cut) failures.push(`at ${width} px the text of ${c} does not fit its cell`);
+  flowPlaced(m, `at ${width} px`);
   for (const [what, left, right] of m.outside) failures.push(`at ${width} px ${what} lies from ${left} to ${right} px`);
   for (const [what, w, h] of m.small) failures.push(`at ${width} px ${what} is ${w} by ${h} px, too small to touch`);
 }
@@ -168,6 +187,7 @@ async function print(browser) {
     check(m.printed.length === 0, `on ${paper} these controls are printed: ${m.printed.join(', ')}`);
     for (const c of m.cut) failures.push(`on ${paper} the text of ${c} does not fit its cell`);
     for (const c of m.split) failures.push(`on ${paper} the value of ${c} takes more than one line`);
+    flowPlaced(m, `on ${paper}`);
     for (const [what, left, right] of m.outside) failures.push(`on ${paper} ${what} lies from ${left} to ${right} px`);
     check(m.scrollWidth <= width, `on ${paper} the page is ${m.scrollWidth} px wide, the sheet ${width} px`);
   }
