@@ -8,10 +8,12 @@
 //     of the last pass) and the layout at that window width (at 1400 px and
 //     more: 80 columns of the console without a sideways scroll bar; below
 //     600 px, as a phone: touch and the page's viewport). With a
-//     folder: saves there the console as a terminal shows it (console.txt)
-//     and what the page's three download buttons give (saved by Chromium).
+//     folder: saves there the console as a terminal shows it (console.txt),
+//     the flow drawn over the grid (flow.txt) and what the page's three
+//     download buttons give (saved by Chromium).
 //   node drive_page.js view <page> - - <width> [screenshot.png] [folder]
-//     opens laplace-view's page and saves its three downloads in the folder.
+//     opens laplace-view's page and saves its flow (flow.txt) and its three
+//     downloads in the folder.
 //   node drive_page.js stop <page> <answers> <transcript> <width>
 //     opens the page with ?answers=..., presses Stop while layers are
 //     printed and checks that the program prints nothing more.
@@ -152,6 +154,7 @@ async function typeSession(measured) {
   }
   if (folder) {
     fs.writeFileSync(path.join(folder, 'console.txt'), Buffer.from(await evaluate(CAPTURE), 'utf8'));
+    fs.writeFileSync(path.join(folder, 'flow.txt'), await evaluate(FLOW));
     await saveDownloads(measured);
   }
   if (screenshot) {
@@ -160,6 +163,18 @@ async function typeSession(measured) {
     fs.writeFileSync(screenshot, Buffer.from(shot.data, 'base64'));
   }
 }
+
+// The flow drawn over the grid, a line for each level, arrow, still point
+// and segment, with its ends in grid units as the page keeps them, and its
+// key's words.
+const FLOW = `(() => {
+  const out = [];
+  for (const e of document.querySelectorAll('#flow g.level, #flow [data-q]'))
+    out.push(e.matches('g') ? 'level ' + e.getAttribute('data-digits') + ' ' + e.getAttribute('data-exponent')
+                            : e.getAttribute('class') + ' ' + e.getAttribute('data-q'));
+  out.push('key ' + document.getElementById('flow-key').textContent.replace(/\\s+/g, ' '));
+  return out.join('\\n') + '\\n';
+})()`;
 
 // The console as a terminal shows it: the program's bytes and the echo of
 // each typed line, with the CR LF line ends that the pane shows as LF.
@@ -253,7 +268,10 @@ async function viewPage(measured) {
   const grid = await evaluate(GRID);
   measured.layer = grid.layer;
   measured.pass = await evaluate("Number(document.getElementById('shown').getAttribute('data-pass'))");
-  if (folder) await saveDownloads(measured);
+  if (folder) {
+    fs.writeFileSync(path.join(folder, 'flow.txt'), await evaluate(FLOW));
+    await saveDownloads(measured);
+  }
   if (screenshot) {
     const shot = await send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: false });
     fs.writeFileSync(screenshot, Buffer.from(shot.data, 'base64'));

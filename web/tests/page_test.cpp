@@ -1,10 +1,12 @@
 // laplace.html in headless Chromium, driven over the DevTools protocol by
 // drive_page.js: a session typed answer by answer must show the native
 // build's bytes in the console pane and its last layer in the grid, at a
-// wide and at a narrow window and on a phone, and the page's three downloads must be the
-// bytes that laplace-view writes for the same console; laplace-view's own
-// page must download its --csv, --json and --svg; a run of 100,000 layers
-// must leave the page answering and its memory bounded.
+// wide and at a narrow window and on a phone; the page's three downloads
+// must be the bytes that laplace-view writes for the same console, and
+// laplace-view's page of that console must draw the same flow; laplace-view's
+// own page must download its --csv, --json and --svg; a run of 100,000
+// layers must leave the page answering and its memory bounded; both pages
+// must work from the keyboard, pass axe-core, fit a phone and print.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -106,6 +108,21 @@ TEST_F(Page, ATypedSessionShowsTheNativeBytesAndTheLastLayerAtEveryWidth) {
   EXPECT_EQ(svg, "laplace-run-pass4-layer40.svg");
   EXPECT_EQ(read_file(folder + "/" + svg), view_output({"--svg"}, console));
   EXPECT_EQ(read_file(folder + "/" + svg), view_output({"--svg", "--pass=4", "--layer=40"}, console));
+
+  // laplace-view's page of the same console (a terminal capture: the
+  // answers are read from its echo) draws the same flow over the result,
+  // and says the same of it.
+  write_file(dir.file("console.txt"), console);
+  const Outcome made = run({view_program(), dir.file("console.txt"), dir.file("console.html")});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string view_folder = dir.file("view");
+  ASSERT_EQ(::mkdir(view_folder.c_str(), 0700), 0);
+  const Outcome view = drive("view", dir, 1400, "", view_folder, dir.file("console.html"));
+  EXPECT_EQ(view.status, 0) << view.err;
+  const std::string flow = read_file(folder + "/flow.txt");
+  EXPECT_NE(flow.find("\narrow "), std::string::npos) << flow;
+  EXPECT_NE(flow.find("\ncontour "), std::string::npos) << flow;
+  EXPECT_EQ(read_file(view_folder + "/flow.txt"), flow);
 }
 
 TEST_F(Page, LaplaceViewsPageDownloadsItsCsvJsonAndSvg) {
