@@ -29,7 +29,7 @@ var LaplaceView = (function () {
   };
 
   var model = null, host = {}, passes = [], cells = null;
-  var state = { pass: 0, frame: 0, timer: null };
+  var state = { pass: 0, frame: 0, timer: null, point: null };
 
   function el(id) { return document.getElementById(id); }
   function esc(text) {
@@ -156,12 +156,14 @@ var LaplaceView = (function () {
     var interiorAt = {};
     g.interior.forEach(function (cr, k) { interiorAt[cr[0] + ',' + cr[1]] = k; });
     var html = '<caption id="grid-caption"></caption>';
+    // One stop of the Tab key for the grid: the point chosen, or the first cell.
     for (var j = rows; j >= 1; --j) {
       html += '<tr><th class="row" scope="row">row ' + j + (j === rows ? ' upper' : j === 1 ? ' lower' : '') + '</th>';
       for (var i = 1; i <= columns; ++i) {
         var k = interiorAt[i + ',' + j];
         html += '<td class="cell ' + (k === undefined ? 'edge' : 'interior') + (i === 1 && j === rows ? ' flow-anchor' : '') +
-                '" data-col="' + i + '" data-row="' + j + '" title="column ' + i + ', row ' + j + '">' +
+                '" data-col="' + i + '" data-row="' + j + '" title="column ' + i + ', row ' + j + '" tabindex="' +
+                (i === 1 && j === rows ? '0' : '-1') + '" aria-selected="false">' +
                 (i === 1 && j === rows ? '<svg id="flow" aria-hidden="true" focusable="false"></svg>' : '') +
                 '<span class="value"></span></td>';
       }
@@ -431,6 +433,58 @@ var LaplaceView = (function () {
     return w > 0 && h > 0 ? w / h : 0;
   }
   function cellAt(i, j) { return el('grid').querySelector('td[data-col="' + i + '"][data-row="' + j + '"]'); }
+
+  // ---- a point chosen ---------------------------------------------------------
+  // A click, a tap, or the keyboard in the grid (the arrow keys move from
+  // point to point, Page Up and Page Down, Home and End step through the
+  // layers) chooses a point; the panel below the grid tells about it in the
+  // layer shown.
+  function choose(i, j, focus) {
+    state.point = { col: i, row: j };
+    cells.forEach(function (c) {
+      var here = Number(c.td.getAttribute('data-col')) === i && Number(c.td.getAttribute('data-row')) === j;
+      c.td.classList.toggle('chosen', here);
+      c.td.setAttribute('aria-selected', here ? 'true' : 'false');
+      c.td.tabIndex = here ? 0 : -1;
+      if (here && focus) c.td.focus();
+    });
+    showPoint(passes[state.pass], state.frame);
+  }
+
+  function showPoint(p, f) {
+    var box = el('point');
+    if (!state.point) { box.hidden = true; return; }
+    var g = model.grid, i = state.point.col, j = state.point.row, whole = (i - 1) + g.columns * (j - 1);
+    var k = -1;
+    g.interior.forEach(function (cr, n) { if (cr[0] === i && cr[1] === j) k = n; });
+    var layer = p.frames.layers[f];
+    var text = k >= 0 ? p.frames.texts[f][k] : p.start.texts[whole];
+    var html = '<h2>Column ' + i + ', row ' + j + ', layer ' + group(layer) + ': ' +
+               (text ? '<code>' + esc(text) + '</code>' : 'not printed') + '</h2>';
+    if (k < 0)
+      html += '<p>' + (isCorner(i, j) ? 'A corner: it holds the last side the set-up stored there, and no update reads it.'
+                                       : 'An edge: it holds a boundary value, which the set-up stores and no update changes.') + '</p>';
+    else if (layer === 1)
+      html += '<p>Layer 1: the start value that the set-up gives every interior point.</p>';
+    var v = p.frames.velocities ? p.frames.velocities[f][whole] : null;
+    if (v) html += '<p>The velocity here (computed by laplace-view): u = ' + esc(formatNumber(v[0])) + ' across, v = ' +
+                   esc(formatNumber(v[1])) + ' up.</p>';
+    box.innerHTML = html;
+    box.hidden = false;
+  }
+
+  function gridKeys(e) {
+    var td = e.target.closest ? e.target.closest('td.cell') : null;
+    if (!td || e.altKey || e.ctrlKey || e.metaKey) return;
+    var g = model.grid, i = Number(td.getAttribute('data-col')), j = Number(td.getAttribute('data-row'));
+    var move = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, 1], ArrowDown: [0, -1] }[e.key];
+    var layers = { PageUp: -1, PageDown: 1, Home: -Infinity, End: Infinity }[e.key];
+    if (move) choose(Math.max(1, Math.min(g.columns, i + move[0])), Math.max(1, Math.min(g.rows, j + move[1])), true);
+    else if (layers !== undefined) step(layers);
+    else if (e.key === 'Enter' || e.key === ' ') choose(i, j, true);
+    else return;
+    e.preventDefault();
+  }
 
   // ---- facts and notes ---------------------------------------------------
   function fact(name, value) { return '<dt>' + esc(name) + '</dt><dd>' + esc(value) + '</dd>'; }
@@ -716,6 +770,7 @@ var LaplaceView = (function () {
     el('grid').style.setProperty('--chars', String(p.chars));
     showGrid(p, f);
     showFlow(p, f);
+    showPoint(p, f);
     showDetails(p, f);
     drawPlot();
     showDownloads(p, f);
@@ -847,6 +902,11 @@ var LaplaceView = (function () {
     plot.logX = plot.xmax >= 1000;
     el('log-layers').checked = plot.logX;
     el('log-layers').addEventListener('change', function () { plot.logX = el('log-layers').checked; drawPlot(); });
+    el('grid').addEventListener('click', function (e) {
+      var td = e.target.closest('td.cell');
+      if (td) choose(Number(td.getAttribute('data-col')), Number(td.getAttribute('data-row')), true);
+    });
+    el('grid').addEventListener('keydown', gridKeys);
     ['show-arrows', 'show-contours'].forEach(function (id) {
       el(id).addEventListener('change', function () { showFlow(passes[state.pass], state.frame); });
     });

@@ -11,13 +11,16 @@
 //   anywhere but a field that takes them itself (the answer line, the
 //   answers box, the console, a list), and never with Ctrl (nor Alt or
 //   Meta, the browser's own);
-//   Space and Enter on a button press that button.
+//   Space and Enter on a button press that button. Tab reaches the grid,
+//   whose arrow keys choose a point and whose Page Up, Page Down, Home and
+//   End step through the layers.
 // - accessibility: axe-core finds no violation, with every panel open, at a
 //   desktop's width and at a phone's.
 // - phone: at 360, 390 and 414 px, as a phone (touch, the page's viewport),
 //   the whole grid and every control are in the window, nothing scrolls
-//   sideways but the console's own box, no value is cut off and every
-//   control is at least 24 px high and wide (a finger's target).
+//   sideways but the console's own box, no value is cut off, every control
+//   is at least 24 px high and wide (a finger's target), and a tap on a
+//   cell chooses its point.
 // - print: at the inside of an A4 and of a US Letter sheet, portrait, in the
 //   print media: no button, field or slider, every value whole on one line
 //   inside its cell, everything within the sheet's width; printed (Page.printToPDF) on both papers, one
@@ -137,6 +140,35 @@ async function keys(browser) {
   check(await browser.evaluate("document.getElementById('play').textContent === 'Play'"), 'a key on Next started playing');
   await browser.evaluate(blur);
   await browser.press('End');
+
+  // Choosing a point: Tab reaches the grid at its upper left cell; the
+  // arrow keys move the point chosen there, Page Up and Page Down and Home
+  // and End step through the layers, and the panel names the point.
+  const chosen = () => browser.evaluate(`(() => {
+    const c = document.querySelector('#grid td.chosen'), a = document.activeElement;
+    return { chosen: c ? c.getAttribute('data-col') + ',' + c.getAttribute('data-row') : null,
+             focus: a && a.matches('td.cell') ? a.getAttribute('data-col') + ',' + a.getAttribute('data-row') : null,
+             panel: document.getElementById('point').hidden ? '' : document.getElementById('point').textContent };
+  })()`);
+  const rows = await browser.evaluate("document.querySelectorAll('#grid tr').length - 1");
+  await browser.evaluate("document.querySelector('#grid td.cell[tabindex=\"0\"]').focus(); true");
+  check((await chosen()).focus === '1,' + rows, 'the grid\'s stop of the Tab key is not its upper left cell');
+  await browser.press('ArrowDown');
+  await browser.press('ArrowRight');
+  await browser.press('ArrowRight');
+  let now = await chosen();
+  const want = '3,' + (rows - 1);
+  check(now.chosen === want && now.focus === want, `the arrow keys in the grid chose ${now.chosen} (focus ${now.focus}), not ${want}`);
+  check(now.panel.startsWith(`Column 3, row ${rows - 1}, layer `), `the point's panel says: ${now.panel}`);
+  check((await shown()).frame === last, 'the arrow keys in the grid stepped the layers');
+  await browser.press('PageUp');
+  check((await shown()).frame === last - 1, 'Page Up in the grid does not show the layer before');
+  await browser.press('Home');
+  check((await shown()).frame === 0, 'Home in the grid does not show the first layer');
+  now = await chosen();
+  check(now.chosen === want && now.panel.includes(', layer 1:'), `after Home the panel says: ${now.panel}`);
+  await browser.press('End');
+  check((await shown()).frame === last, 'End in the grid does not show the last layer');
 }
 
 async function accessibility(browser, where) {
@@ -162,6 +194,21 @@ function flowPlaced(m, where) {
   check(!m.flowOff, `${where} the flow's drawing lies at ${JSON.stringify(m.flowOff)}, not from the middle of the upper left cell to the lower right one's`);
 }
 
+// A finger on the middle of the cell at column 4, row 2 chooses it.
+async function tap(browser, width) {
+  const at = await browser.evaluate(`(() => {
+    const td = document.querySelector('#grid td[data-col="4"][data-row="2"]');
+    td.scrollIntoView({ block: 'center' });
+    const r = td.getBoundingClientRect();
+    return [(r.left + r.right) / 2, (r.top + r.bottom) / 2];
+  })()`);
+  for (const type of ['touchStart', 'touchEnd'])
+    await browser.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x: at[0], y: at[1] }] });
+  await devtools.sleep(100);
+  const chosen = await browser.evaluate("(document.querySelector('#grid td.chosen') || {}).title");
+  check(chosen === 'column 4, row 2', `at ${width} px a tap on column 4, row 2 chose ${chosen}`);
+}
+
 async function phone(browser, width) {
   await browser.resize({ width, height: 800, mobile: true });
   await devtools.sleep(100);
@@ -173,6 +220,7 @@ async function phone(browser, width) {
   flowPlaced(m, `at ${width} px`);
   for (const [what, left, right] of m.outside) failures.push(`at ${width} px ${what} lies from ${left} to ${right} px`);
   for (const [what, w, h] of m.small) failures.push(`at ${width} px ${what} is ${w} by ${h} px, too small to touch`);
+  if (width === 390) await tap(browser, width);
 }
 
 async function print(browser) {
@@ -219,7 +267,7 @@ async function print(browser) {
     await keys(browser);
     await accessibility(browser, '1400 px');
     await print(browser);
-    for (const width of [360, 390, 414]) await phone(browser, width);
+    for (const width of [360, 414, 390]) await phone(browser, width);
     await accessibility(browser, '390 px');
   } catch (e) {
     failures.push(String(e && e.stack || e));

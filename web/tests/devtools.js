@@ -21,7 +21,8 @@ const FLAGS = [
 const KEYS = {
   ArrowLeft: ['ArrowLeft', 'ArrowLeft', 37], ArrowRight: ['ArrowRight', 'ArrowRight', 39],
   ArrowUp: ['ArrowUp', 'ArrowUp', 38], ArrowDown: ['ArrowDown', 'ArrowDown', 40],
-  Home: ['Home', 'Home', 36], End: ['End', 'End', 35], Enter: ['Enter', 'Enter', 13, '\r'],
+  Home: ['Home', 'Home', 36], End: ['End', 'End', 35], PageUp: ['PageUp', 'PageUp', 33],
+  PageDown: ['PageDown', 'PageDown', 34], Enter: ['Enter', 'Enter', 13, '\r'],
   Tab: ['Tab', 'Tab', 9], Escape: ['Escape', 'Escape', 27], Space: [' ', 'Space', 32, ' ']
 };
 
