@@ -37,7 +37,7 @@ summary="$work/summary.md"
 tsv="$work/runner.tsv"
 : >"$tsv"
 
-"$top/scripts/install-deps.sh" "$top/scripts/packages.txt" "$top/scripts/packages-bench.txt" </dev/null >&2
+"$top/scripts/install-deps.sh" "$top/scripts/packages.txt" "$top/scripts/packages-bench.txt" >&2
 
 say() { printf '\n== %s\n' "$*"; }
 calc() { awk "BEGIN {printf \"%.6f\", $1}"; }

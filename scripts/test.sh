@@ -6,7 +6,7 @@
 # Installs the packages the build and the tests need when they are missing.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$top/scripts/install-deps.sh" </dev/null
+"$top/scripts/install-deps.sh"
 preset=test
 [ "${LAPLACE_SANITIZE:-0}" = 1 ] && preset=sanitize
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}

@@ -27,14 +27,18 @@ struct Script {
   std::string answers;
 };
 
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 std::vector<Script> scripts() {
   std::vector<Script> out;
   for (const auto& entry : std::filesystem::directory_iterator(LAPLACE_SESSIONS_DIR)) {
     if (entry.path().extension() != ".txt") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    out.push_back({entry.path().stem().string(), text.str()});
+    out.push_back({entry.path().stem().string(), read_file(entry.path())});
   }
   std::sort(out.begin(), out.end(), [](const Script& a, const Script& b) { return a.name < b.name; });
   return out;
@@ -70,6 +74,31 @@ TEST(ScriptedSessions, TheModelGivesTheWorkedExample) {
   expected += MENU;
   EXPECT_EQ(m.records, expected);
   EXPECT_EQ(m.ending, model::Ending::normal);
+}
+
+// A session's saved standard output, <name>.out beside it, is what checks
+// outside this suite compare a run with (the first run from a fresh clone in
+// CI): the model's bytes for that session, and for the worked example the
+// records of the rules.
+TEST(ScriptedSessions, SavedOutputsAreTheModels) {
+  int saved = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(LAPLACE_SESSIONS_DIR)) {
+    if (entry.path().extension() != ".out") continue;
+    ++saved;
+    const std::filesystem::path answers = std::filesystem::path(entry.path()).replace_extension(".txt");
+    ASSERT_TRUE(std::filesystem::exists(answers)) << entry.path() << " has no session beside it";
+    const std::string out = read_file(entry.path());
+    const std::string expected = model::run_session(read_file(answers)).out();
+    EXPECT_TRUE(out == expected) << entry.path() << ": " << first_difference(out, expected);
+  }
+  EXPECT_GE(saved, 1);
+
+  using namespace dialogue;
+  Records example = example_up_to_count();
+  example += example_sweeps(3);
+  example += MENU;
+  const std::string worked = read_file(std::filesystem::path(LAPLACE_SESSIONS_DIR) / "worked-example.out");
+  EXPECT_TRUE(worked == bytes(example)) << first_difference(worked, bytes(example));
 }
 
 void PrintTo(const Script& s, std::ostream* os) { *os << s.name; }

@@ -14,7 +14,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=(gcc-aarch64 clang-aarch64 gcc-i686 gcc-s390x gcc-riscv64)
 "$top/scripts/install-deps.sh" "$top/scripts/packages.txt" "$top/scripts/packages-cross.txt" \
-  "$top/scripts/packages-windows.txt" </dev/null
+  "$top/scripts/packages-windows.txt"
 cd "$top"
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 for preset in "${presets[@]}"; do

@@ -1,6 +1,7 @@
 #include "view_core/flow_json.h"
 
 #include "view_core/flow.h"
+#include "view_core/number_format.h"
 
 namespace laplace::view {
 
@@ -33,6 +34,38 @@ Json velocities_json(const Pass& pass, const Frame& frame) {
   for (const auto& v : velocities(layer_values(pass, frame), flow_spacings(pass.settings)))
     out.push_back(v ? Json::array({v->u, v->v}) : Json(nullptr));
   return out;
+}
+
+Json flow_geometry_json(const Pass& pass, const Frame& frame) {
+  const auto layer = layer_values(pass, frame);
+  const FlowSpacings spacings = flow_spacings(pass.settings);
+  const Velocities v = velocities(layer, spacings);
+  Json velocity = Json::array();
+  for (const auto& p : v) velocity.push_back(p ? Json::array({p->u, p->v}) : Json(nullptr));
+
+  const ArrowField field = arrows(v, spacings);
+  Json list = Json::array();
+  for (const Arrow& a : field.arrows) list.push_back(Json::array({a.column, a.row, a.x1, a.y1, a.x2, a.y2}));
+
+  const Contours c = contours(layer);
+  const auto level = [](const Level& l) {
+    return Json{{"digits", l.digits}, {"exponent", l.exponent}, {"value", l.value}, {"text", decimal_text(l.digits, l.exponent)}};
+  };
+  Json lines = Json::array();
+  for (const ContourLine& line : c.lines) {
+    Json segments = Json::array();
+    for (const Segment& g : line.segments) segments.push_back(Json::array({g.x1, g.y1, g.x2, g.y2}));
+    Json l = level(line.level);
+    l["segments"] = segments;
+    lines.push_back(l);
+  }
+  return Json{{"computedBy", "laplace-view"},
+              {"pass", pass.number},
+              {"layer", frame.layer},
+              {"status", status_name(spacings.status)},
+              {"velocities", velocity},
+              {"arrows", {{"time", field.time}, {"fastest", field.fastest}, {"list", list}}},
+              {"contours", {{"drawn", c.drawn}, {"step", c.lines.empty() ? Json(nullptr) : level(c.step)}, {"lines", lines}}}};
 }
 
 }  // namespace laplace::view

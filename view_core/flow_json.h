@@ -14,4 +14,9 @@ nlohmann::ordered_json flow_json(const Pass& pass);
 // A frame's velocities: 35 in grid order, each null or [u, v].
 nlohmann::ordered_json velocities_json(const Pass& pass, const Frame& frame);
 
+// The flow of one frame as drawn: its velocities, its arrows and its
+// equipotential lines in grid units (flow.h), for the page to draw and to
+// check its drawing against.
+nlohmann::ordered_json flow_geometry_json(const Pass& pass, const Frame& frame);
+
 }  // namespace laplace::view

@@ -51,6 +51,10 @@ Options:
                       convergence plot.
       --pass=P        the pass that --svg shows (default: the last one).
       --layer=N       the layer that --svg shows (default: the pass's last).
+      --arrows        with --svg: the velocity of the flow as arrows over
+                      the grid (needs dx and dy: a terminal capture, or
+                      --answers).
+      --contours      with --svg: the equipotential lines over the grid.
       --answers=FILE  FILE holds the answers that produced the run (what
                       was piped into laplace); the page and the model then
                       give each pass's dx, dy, boundary values and count.
@@ -127,7 +131,7 @@ std::string read_input(const std::string& path, Take take) {
   return {};
 }
 
-enum Option { CSV = 1000, JSON, SVG, PASS, LAYER, ANSWERS, FRAMES, VERSION };
+enum Option { CSV = 1000, JSON, SVG, PASS, LAYER, ARROWS, CONTOURS, ANSWERS, FRAMES, VERSION };
 
 }  // namespace
 
@@ -136,6 +140,7 @@ int main(int argc, char** argv) {
       {"output", required_argument, nullptr, 'o'}, {"csv", no_argument, nullptr, CSV},
       {"json", no_argument, nullptr, JSON},         {"svg", no_argument, nullptr, SVG},
       {"pass", required_argument, nullptr, PASS},   {"layer", required_argument, nullptr, LAYER},
+      {"arrows", no_argument, nullptr, ARROWS},     {"contours", no_argument, nullptr, CONTOURS},
       {"answers", required_argument, nullptr, ANSWERS}, {"frames", required_argument, nullptr, FRAMES},
       {"help", no_argument, nullptr, 'h'},          {"version", no_argument, nullptr, VERSION},
       {nullptr, 0, nullptr, 0}};
@@ -164,6 +169,8 @@ int main(int argc, char** argv) {
         a.svg.layer = *n;
         break;
       }
+      case ARROWS: a.svg.arrows = true; break;
+      case CONTOURS: a.svg.contours = true; break;
       case ANSWERS: a.answers = value; break;
       case FRAMES: {
         if (!value.empty() && value.find_first_not_of("0123456789") == std::string::npos && value.size() > 9)
@@ -185,7 +192,8 @@ int main(int argc, char** argv) {
   if (names.size() > 2 || (names.size() == 2 && output_option))
     return usage_error("give one transcript and at most one output (as the second name or with -o)");
   if (formats > 1) return usage_error("give at most one of --csv, --json and --svg");
-  if ((a.svg.pass || a.svg.layer) && a.format != Format::svg) return usage_error("--pass and --layer choose what --svg shows");
+  if ((a.svg.pass || a.svg.layer || a.svg.arrows || a.svg.contours) && a.format != Format::svg)
+    return usage_error("--pass, --layer, --arrows and --contours choose what --svg shows");
   a.input = names[0];
   if (names.size() == 2) a.output = names[1];
   if (output_option) a.output = *output_option;

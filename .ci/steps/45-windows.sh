@@ -6,7 +6,7 @@
 # on the redirected edge cases.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-"$top/scripts/install-deps.sh" </dev/null
+"$top/scripts/install-deps.sh"
 cd "$top"
 [ -f build/test/windows/CPackConfig.cmake ] || bash scripts/test.sh >/dev/null
 

@@ -7,7 +7,7 @@
 # with nothing left behind.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-"$top/scripts/install-deps.sh" </dev/null
+"$top/scripts/install-deps.sh"
 cd "$top"
 [ -f build/test/build.ninja ] || bash scripts/test.sh >/dev/null
 bash packaging/check-install.sh build/test </dev/null

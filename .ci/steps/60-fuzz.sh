@@ -4,6 +4,6 @@
 # oracle. Any crash or failed check fails the step.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-"$top/scripts/install-deps.sh" </dev/null
+"$top/scripts/install-deps.sh"
 rm -rf "$top/build/fuzz-ci"
 LAPLACE_FUZZ_DIR="$top/build/fuzz-ci" bash "$top/fuzz/run.sh" "${LAPLACE_FUZZ_SECONDS:-18}"

@@ -10,8 +10,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <fstream>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -59,6 +61,26 @@ std::string read_file(const std::string& path) {
   return data;
 }
 
+// A number from a line of /proc/PID/FILE: the first field of the line that
+// starts with `key` (or of the first line when `key` is empty); -1 when the
+// file cannot be read.
+long long proc_number(pid_t pid, const char* file, const std::string& key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+  for (std::string line; std::getline(in, line);) {
+    if (line.compare(0, key.size(), key) == 0) return std::strtoll(line.c_str() + key.size(), nullptr, 0);
+  }
+  return -1;
+}
+
+// Whether the process is blocked in read(2) on descriptor 0 ("NR 0x0 ..."
+// in /proc/PID/syscall; "running" while it runs). An emulated program's
+// reads are the emulator's own.
+bool waits_in_read_of_input(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  std::string number, fd;
+  return (in >> number >> fd) && number == std::to_string(SYS_read) && fd == "0x0";
+}
+
 }  // namespace
 
 std::string program_path() { return LAPLACE_PROGRAM; }
@@ -87,6 +109,8 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
   int slave = -1;
   if (terminal) {
     if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) fail("openpty");
+  }
+  if (terminal && !options.terminal_defaults) {
     termios mode{};
     if (::tcgetattr(slave, &mode) != 0) fail("tcgetattr");
     // Canonical lines as typed, but no echo and no output translation, so the
@@ -147,8 +171,8 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
     case Sink::closed: break;
   }
 
-  int err_pipe[2];
-  if (::pipe(err_pipe) != 0) fail("pipe");
+  int err_pipe[2] = {-1, -1};
+  if (!options.error_to_output && ::pipe(err_pipe) != 0) fail("pipe");
 
   // The status flags belong to the open file, which the program shares.
   auto set_nonblocking = [](int fd) {
@@ -160,7 +184,7 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
   int in_probe = options.nonblocking_input ? ::dup(child_in) : -1;
   int out_probe = options.nonblocking_output ? ::dup(child_out) : -1;
 
-  std::vector<std::string> argv_storage{program_path()};
+  std::vector<std::string> argv_storage{options.program.empty() ? program_path() : options.program};
   argv_storage.insert(argv_storage.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> argv;
   for (auto& a : argv_storage) argv.push_back(a.data());
@@ -189,20 +213,25 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
     // Descriptors are placed from copies, so that one serving two roles survives.
     const int in_copy = child_in >= 0 ? ::fcntl(child_in, F_DUPFD, 10) : -1;
     const int out_copy = child_out >= 0 ? ::fcntl(child_out, F_DUPFD, 10) : -1;
-    const int err_copy = options.error_closed ? -1 : ::fcntl(err_pipe[1], F_DUPFD, 10);
+    const int err_source = options.error_to_output ? child_out : err_pipe[1];
+    const int err_copy = options.error_closed || err_source < 0 ? -1 : ::fcntl(err_source, F_DUPFD, 10);
     place(in_copy, 0);
     place(out_copy, 1);
     place(err_copy, 2);
     ::closefrom(3);
     ::signal(SIGPIPE, SIG_DFL);
-    ::execve(argv[0], argv.data(), envp.data());
+    if (options.inherit_environment) {
+      ::execv(argv[0], argv.data());
+    } else {
+      ::execve(argv[0], argv.data(), envp.data());
+    }
     ::_exit(127);
   }
 
   // Parent: keep only our ends.
   if (in_pipe[0] >= 0) ::close(in_pipe[0]);
   if (out_pipe[1] >= 0) ::close(out_pipe[1]);
-  ::close(err_pipe[1]);
+  if (err_pipe[1] >= 0) ::close(err_pipe[1]);
   if (child_in >= 0 && child_in != slave && child_in != in_pipe[0]) ::close(child_in);
   if (child_out >= 0 && child_out != slave && child_out != out_pipe[1]) ::close(child_out);
   // Kept to see, once the program has ended, what it left in the terminal's input.
@@ -217,14 +246,20 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
     probe = -1;
   };
   ::signal(SIGPIPE, SIG_IGN);  // a program that stops reading must not end the test
-  // The bytes of a piped standard input still to be handed over.
+  // The bytes of a piped or typed standard input still to be handed over.
+  // All at once: the first write before anything is read back, the rest of
+  // a large input as the pipe takes it; else piece by piece or line by line.
   std::size_t fed = 0;
   std::size_t piece = 0;
   int feed_in_ms = options.pause_ms;
-  const bool feeding = (options.input == Source::pipe || options.input == Source::terminal) &&
-                       options.feed != Feed::all_at_once;
+  long long reads_when_typed = -1;  // Feed::line_when_waiting
+  const bool paced = options.feed != Feed::all_at_once;
+  if (options.input == Source::terminal && !paced) write_all(master, input);
   // Where the fed bytes go: the pipe, or the terminal as typed; -1 once all are in.
-  int feed_fd = !feeding ? -1 : options.input == Source::pipe ? in_pipe[1] : master;
+  int feed_fd = options.input == Source::pipe                ? in_pipe[1]
+                : options.input == Source::terminal && paced ? master
+                                                             : -1;
+  if (feed_fd >= 0 && !paced && ::fcntl(feed_fd, F_SETFL, O_NONBLOCK) != 0) fail("fcntl");
   auto feeding_done = [&] {
     if (feed_fd == in_pipe[1]) {
       ::close(in_pipe[1]);
@@ -236,33 +271,25 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
     std::size_t size = input.size() - fed;
     if (options.feed == Feed::in_pieces && !options.pieces.empty()) {
       size = std::min(size, options.pieces[piece++ % options.pieces.size()]);
-    } else if (options.feed == Feed::line_when_idle) {
+    } else if (options.feed == Feed::line_when_idle || options.feed == Feed::line_when_waiting) {
       const std::size_t lf = input.find('\n', fed);
       if (lf != std::string::npos) size = lf + 1 - fed;
     }
     const ssize_t n = ::write(feed_fd, input.data() + fed, size);
-    fed = n > 0 ? fed + static_cast<std::size_t>(n) : input.size();  // gone: stop feeding
+    if (n > 0) {
+      fed += static_cast<std::size_t>(n);
+    } else if (!(n < 0 && (errno == EINTR || errno == EAGAIN))) {
+      fed = input.size();  // the program stopped reading: stop feeding
+    }
     if (fed == input.size()) feeding_done();
     feed_in_ms = options.pause_ms;
   };
-  if (options.input == Source::pipe && !feeding) {
-    // Everything at once: the pipe's buffer holds far more than any script here.
-    std::size_t done = 0;
-    while (done < input.size()) {
-      const ssize_t n = ::write(in_pipe[1], input.data() + done, input.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;  // the program stopped reading
-      done += static_cast<std::size_t>(n);
-    }
-    ::close(in_pipe[1]);
-    in_pipe[1] = -1;
-  }
-  if (feeding && input.empty()) feeding_done();
-  if (options.input == Source::terminal && !feeding) write_all(master, input);
+  if (feed_fd >= 0 && input.empty()) feeding_done();
+  if (feed_fd >= 0 && !paced) feed_next();
 
   const int out_fd = terminal_output ? master : out_pipe[0];
   bool out_open = out_fd >= 0 && (options.output == Sink::pipe || terminal_output);
-  bool err_open = true;
+  bool err_open = err_pipe[0] >= 0;
   auto hang_up = [&] {
     ::close(master);
     master = -1;
@@ -271,30 +298,53 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
   if (options.output == Sink::hung_up_terminal && options.hang_up_after == 0) hang_up();
   std::size_t read_since_pause = 0;
   bool signalled = false;
+  int status = 0;
+  bool ended = false;
   // A program that waits for input it will never get is killed, so that a
   // wrong expectation fails the test instead of hanging it.
   int idle_ms = 0;
-  while (out_open || err_open) {
-    pollfd fds[2] = {{out_open ? out_fd : -1, POLLIN, 0}, {err_open ? err_pipe[0] : -1, POLLIN, 0}};
-    const int tick = feed_fd >= 0 ? 10 : 100;
-    const int ready = ::poll(fds, 2, tick);
+  auto count_idle = [&](int ms) {
+    idle_ms += ms;
+    if (options.idle_limit_ms != 0 && idle_ms >= options.idle_limit_ms) {
+      if (!ended) ::kill(pid, SIGKILL);
+      idle_ms = INT_MIN / 2;
+    }
+  };
+  while (out_open || err_open || (feed_fd >= 0 && !ended)) {
+    const bool topping_up = feed_fd >= 0 && !paced;
+    pollfd fds[3] = {{out_open ? out_fd : -1, POLLIN, 0},
+                     {err_open ? err_pipe[0] : -1, POLLIN, 0},
+                     {topping_up ? feed_fd : -1, POLLOUT, 0}};
+    const int tick = feed_fd >= 0 && paced ? 10 : 100;
+    const int ready = ::poll(fds, 3, tick);
     if (ready < 0) {
       if (errno == EINTR) continue;
       fail("poll");
     }
-    if (feed_fd >= 0) {
-      // A piece after its pause; a line once the program has said nothing
-      // for the pause, which is when it waits for an answer.
-      if (ready == 0 || options.feed == Feed::in_pieces) feed_in_ms -= tick;
-      if (ready != 0 && options.feed == Feed::line_when_idle) feed_in_ms = options.pause_ms;
-      if (feed_in_ms <= 0) feed_next();
-    }
-    if (ready == 0) {
-      idle_ms += tick;
-      if (idle_ms >= options.idle_limit_ms) {
-        ::kill(pid, SIGKILL);
-        idle_ms = -1000000;
+    if (!ended && ::waitpid(pid, &status, WNOHANG) == pid) ended = true;
+    if (feed_fd >= 0 && ended) feeding_done();
+    if (topping_up && fds[2].revents != 0) feed_next();
+    if (feed_fd >= 0 && paced) {
+      if (options.feed == Feed::line_when_waiting) {
+        // Waiting again after a read has taken the last line typed.
+        const long long reads = ready == 0 ? proc_number(pid, "io", "syscr:") : -1;
+        if (reads > reads_when_typed && waits_in_read_of_input(pid)) {
+          reads_when_typed = reads;
+          feed_next();
+        }
+      } else {
+        // A piece after its pause; a line once the program has said nothing
+        // for the pause, which is when it waits for an answer.
+        if (ready == 0 || options.feed == Feed::in_pieces) feed_in_ms -= tick;
+        if (ready != 0 && options.feed == Feed::line_when_idle) feed_in_ms = options.pause_ms;
+        if (feed_in_ms <= 0) feed_next();
       }
+    }
+    // The terminal stays open on our side, so its output never ends by
+    // itself: the program's end ends it.
+    if (kept_slave >= 0 && ended) out_open = false;
+    if (ready == 0 || (topping_up && ready == 1 && fds[2].revents != 0)) {
+      if (ready == 0) count_idle(tick);
       continue;
     }
     idle_ms = 0;
@@ -329,30 +379,22 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
         err_open = false;
       }
     }
-    if (options.signal != 0 && !signalled && result.out.size() >= options.signal_after_bytes) {
+    if (options.signal != 0 && !signalled && !ended && result.out.size() >= options.signal_after_bytes) {
       ::kill(pid, options.signal);
       signalled = true;
     }
-    // The terminal stays open on our side, so its output never ends by
-    // itself: the end of standard error (the program's exit) ends it.
-    if (kept_slave >= 0 && !err_open) out_open = false;
     // Our copy of a piped standard output would keep its end from coming.
     if (!err_open) look_at_flags(out_probe);
   }
   look_at_flags(out_probe);
   // Without standard output or error to watch, the bound on a program that
   // does not end is kept here.
-  int status = 0;
-  for (int waited_ms = 0;;) {
+  while (!ended) {
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
     if (done < 0 && errno != EINTR) fail("waitpid");
-    if (waited_ms >= options.idle_limit_ms) {
-      ::kill(pid, SIGKILL);
-      waited_ms = INT_MIN / 2;
-    }
     ::usleep(10000);
-    waited_ms += 10;
+    count_idle(10);
   }
   look_at_flags(in_probe);
   if (kept_slave >= 0) {
@@ -374,7 +416,7 @@ RunResult run_program(const std::string& input, const RunOptions& options) {
   if (master >= 0) ::close(master);
   if (out_pipe[0] >= 0) ::close(out_pipe[0]);
   if (in_pipe[1] >= 0) ::close(in_pipe[1]);
-  ::close(err_pipe[0]);
+  if (err_pipe[0] >= 0) ::close(err_pipe[0]);
   if (!out_file.empty()) {
     result.out = read_file(out_file);
     ::unlink(out_file.c_str());

@@ -2,7 +2,8 @@
 // a pseudo-terminal, /dev/null or nothing at all, standard output to a pipe,
 // a file, the same pseudo-terminal, /dev/null or /dev/full, a file opened for
 // reading only, or a pseudo-terminal that hangs up; either side may be left
-// non-blocking, as another program can leave it.
+// non-blocking, as another program can leave it. Any other program (laplace-
+// view, node, a shell) is run the same way.
 #pragma once
 
 #include <string>
@@ -22,6 +23,9 @@ enum class Feed {
   all_at_once,     // one write before anything is read back
   in_pieces,       // `pieces` sizes in turn (cycled), `pause_ms` before each
   line_when_idle,  // a line at a time, each once the program has been idle
+  // A line at a time, each once the program waits in a read of its standard
+  // input (as its process shows it): a person answering each prompt.
+  line_when_waiting,
 };
 
 struct RunOptions {
@@ -35,7 +39,8 @@ struct RunOptions {
   // Sends this signal once `signal_after_bytes` bytes of output have arrived.
   int signal = 0;
   std::size_t signal_after_bytes = 0;
-  // Killed after this long without output (the run then shows SIGKILL).
+  // Killed after this long without output (the run then shows SIGKILL); 0:
+  // never.
   int idle_limit_ms = 20000;
   // Not 0: the reader of a piped standard output goes away after this many
   // bytes, as `head -c` does.
@@ -57,6 +62,16 @@ struct RunOptions {
   // A pseudo-terminal as standard input: what the program left unread in its
   // input is returned in RunResult::left_in_terminal.
   bool collect_unread_input = false;
+  // The program to start instead of laplace (a path), and the test's own
+  // environment instead of `environment`.
+  std::string program;
+  bool inherit_environment = false;
+  // Standard error on standard output's descriptor, as `2>&1` puts it;
+  // RunResult::err then stays empty.
+  bool error_to_output = false;
+  // The pseudo-terminal as it opens: typed lines echoed and each LF the
+  // program writes shown as CR LF, the bytes a person's screen receives.
+  bool terminal_defaults = false;
 };
 
 struct RunResult {
@@ -74,7 +89,8 @@ struct RunResult {
 std::string program_path();
 
 // Runs the program with `input` as everything standard input holds. At a
-// terminal the bytes are typed with echo and output post-processing off.
+// terminal the bytes are typed with echo and output post-processing off
+// unless `terminal_defaults`.
 RunResult run_program(const std::string& input, const RunOptions& options = {});
 
 // Runs `script` with bash -c, the program's path in $LAPLACE and the test's

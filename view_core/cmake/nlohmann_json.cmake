@@ -8,7 +8,13 @@ if(TARGET nlohmann_json::nlohmann_json)
 endif()
 find_package(nlohmann_json 3.10 QUIET)
 if(NOT nlohmann_json_FOUND)
-  find_package(nlohmann_json 3.10 REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+  find_package(nlohmann_json 3.10 QUIET NO_CMAKE_FIND_ROOT_PATH)
+endif()
+if(NOT nlohmann_json_FOUND)
+  message(FATAL_ERROR "laplace-view needs nlohmann-json 3.10 or later, which is not installed. "
+    "On Debian it is the package nlohmann-json3-dev: scripts/install-deps.sh "
+    "scripts/packages-build.txt installs it with whatever else the build lacks. "
+    "To build the program alone, configure with -DLAPLACE_VIEW=OFF.")
 endif()
 # Seen by the tests' folders too.
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES IMPORTED_GLOBAL TRUE)

@@ -139,7 +139,8 @@ TEST(Exports, SvgShowsTheChosenLayer) {
   ASSERT_EQ(last.status, 0) << last.err;
   EXPECT_EQ(last.out.rfind("<?xml", 0), 0u);
   EXPECT_TRUE(last.out.ends_with("</svg>\n"));
-  EXPECT_NE(last.out.find("Pass 3, layer 6 of run.txt"), std::string::npos);
+  EXPECT_NE(last.out.find(">Pass 3, layer 6<"), std::string::npos);
+  EXPECT_NE(last.out.find(">run.txt<"), std::string::npos);
   EXPECT_NE(last.out.find("computed by laplace-view"), std::string::npos);
   // Layer 2 of pass 1 holds the worked example's 12.5 at column 2, row 2.
   const Outcome chosen = run({view_program(), "--svg", "--pass=1", "--layer=2", dir.file("run.txt")});

@@ -1,4 +1,5 @@
-// Running the programs under test, and a scratch folder per test.
+// Running the programs under test (through the test support's process
+// runner), and a scratch folder per test.
 #pragma once
 
 #include <string>
@@ -30,7 +31,7 @@ std::string run_laplace_captured(const std::string& answers, int status);
 
 // Runs laplace on a real pseudo-terminal, typing each line of `answers`
 // once the program waits for it, and returns everything the terminal
-// showed: the program's lines (CR CR LF, as the terminal turns the
+// showed (the run must end by itself): the program's lines (CR CR LF, as the terminal turns the
 // program's CR LF into it), each typed line's echo (CR LF) and any report.
 std::string run_laplace_at_terminal(const std::string& answers);
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "view_core/exports.h"
+#include "view_core/flow_json.h"
 #include "view_core/model_json.h"
 #include "view_core/run_reader.h"
 
@@ -52,16 +53,34 @@ const char* laplace_view_reader_export(laplace_view_reader* reader, const char* 
   } else if (f == "csv") {
     reader->text = laplace::view::model_csv(model);
   } else if (f == "svg") {
-    laplace::view::SvgChoice choice;
-    if (pass > 0) choice.pass = pass;
-    if (layer > 0) choice.layer = layer;
-    std::string why;
-    reader->text = laplace::view::model_svg(model, choice, why);
-    if (reader->text.empty()) return nullptr;
+    return laplace_view_reader_svg(reader, pass, layer, 0);
   } else {
     return nullptr;
   }
   return reader->text.c_str();
+}
+
+const char* laplace_view_reader_svg(laplace_view_reader* reader, int pass, long long layer, unsigned flow) {
+  laplace::view::SvgChoice choice;
+  if (pass > 0) choice.pass = pass;
+  if (layer > 0) choice.layer = layer;
+  choice.arrows = (flow & LAPLACE_VIEW_ARROWS) != 0;
+  choice.contours = (flow & LAPLACE_VIEW_CONTOURS) != 0;
+  std::string why;
+  reader->text = laplace::view::model_svg(reader->reader.model(), choice, why);
+  return reader->text.empty() ? nullptr : reader->text.c_str();
+}
+
+const char* laplace_view_reader_flow(laplace_view_reader* reader, int pass, long long layer) {
+  const laplace::view::RunModel model = reader->reader.model();
+  if (pass < 1 || static_cast<std::size_t>(pass) > model.passes.size()) return nullptr;
+  const laplace::view::Pass& p = model.passes[static_cast<std::size_t>(pass - 1)];
+  for (const laplace::view::Frame& f : p.frames)
+    if (f.layer == layer) {
+      reader->text = laplace::view::flow_geometry_json(p, f).dump();
+      return reader->text.c_str();
+    }
+  return nullptr;
 }
 
 }  // extern "C"

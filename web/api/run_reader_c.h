@@ -40,6 +40,20 @@ LAPLACE_VIEW_API const char* laplace_view_reader_json(laplace_view_reader* reade
    NULL for another format, or for a pass or layer the model does not hold. */
 LAPLACE_VIEW_API const char* laplace_view_reader_export(laplace_view_reader* reader, const char* format, int pass, long long layer);
 
+/* What laplace_view_reader_svg draws over the grid, or-ed together. */
+#define LAPLACE_VIEW_ARROWS 1u
+#define LAPLACE_VIEW_CONTOURS 2u
+
+/* The SVG of a pass's layer (pass, layer: 0 for the default) with the flow that `flow` asks for: the bytes of
+   laplace-view --svg --pass P --layer N [--arrows] [--contours]; NULL for a pass or layer the model does not hold. */
+LAPLACE_VIEW_API const char* laplace_view_reader_svg(laplace_view_reader* reader, int pass, long long layer,
+                                                     unsigned flow);
+
+/* The flow of a kept layer as JSON, as laplace-view computes and draws it (laplace-view(1), THE FLOW): the
+   velocities, the arrows and the equipotential lines in grid units; NULL for a pass or layer the model does not
+   hold. */
+LAPLACE_VIEW_API const char* laplace_view_reader_flow(laplace_view_reader* reader, int pass, long long layer);
+
 #ifdef __cplusplus
 }
 #endif
