@@ -6,10 +6,11 @@
 // words what it holds.
 //
 // LaplaceView.create(model, host) draws into the page's elements. `host`
-// may give downloads(pass, layer) -> { csv, json, svg: each a function
-// returning the file's bytes (a Blob part), or null; svgPass, svgLayer,
-// svgResult: what the SVG shows }, and waiting() -> true while a live
-// program waits for an answer. A caller whose model grows calls
+// may give downloads(pass, layer, flow) -> { csv, json, svg: each a function
+// returning the file's bytes (a Blob part), or null; svgFlow: whether the
+// SVG draws the flow asked for ({ arrows, contours }, as the switches
+// are); svgPass, svgLayer, svgResult: what the SVG shows }, and waiting()
+// -> true while a live program waits for an answer. A caller whose model grows calls
 // refresh(model, follow, host) after each change.
 var LaplaceView = (function () {
   'use strict';
@@ -352,8 +353,8 @@ var LaplaceView = (function () {
              (more || '') + '/>';
     }
     function exact(q) { return ' data-q="' + q.map(String).join(' ') + '"'; }
-    var s = '<defs><marker id="flow-head" viewBox="0 0 10 10" refX="8" refY="5" markerWidth="4.5" markerHeight="4.5" ' +
-            'orient="auto"><path d="M0,0.5 L10,5 L0,9.5 z"/></marker></defs>';
+    var s = '<defs><marker id="flow-head" viewBox="0 0 10 10" refX="8" refY="5" markerWidth="5" markerHeight="5" ' +
+            'orient="auto"><path d="M0,0 L10,5 L0,10 z"/></marker></defs>';
     if (contours) contours.lines.forEach(function (l) {
       s += '<g class="level" data-digits="' + l.digits + '" data-exponent="' + l.exponent + '">';
       l.segments.forEach(function (q) { s += line(q, 'contour-halo'); });
@@ -390,7 +391,7 @@ var LaplaceView = (function () {
       lines.push('<strong>No arrows:</strong> ' + (arrows && arrows.fastest === 0 && velocities.some(Boolean)
         ? 'the values are level, so there is no flow.' : 'the values the velocity needs are not known.'));
     else if (showArrows)
-      lines.push('<strong>Arrows</strong> (black): the velocity <var>V</var> = \u2207<var>\u03c6</var> = (\u2202\u03c6/\u2202x, ' +
+      lines.push('<strong>Arrows</strong> (red): the velocity <var>V</var> = \u2207<var>\u03c6</var> = (\u2202\u03c6/\u2202x, ' +
         '\u2202\u03c6/\u2202y), so the flow runs from low to high potential; differences of the values shown, central ' +
         'inside, one-sided at the edges, none at the four corners, which no update uses; x across with |dx| = ' +
         esc(real32(flow.dx)) + ', y up with |dy| = ' + esc(real32(flow.dy)) + ' (a negative spacing gives the grid of its ' +
@@ -406,7 +407,7 @@ var LaplaceView = (function () {
     else if (showContours) {
       var levels = contours.lines.map(function (l) { return levelText(l.digits, l.exponent); });
       if (levels.length > 3) levels = [levels[0], levels[1], '\u2026', levels[levels.length - 1]];
-      lines.push('<strong>Equipotential lines</strong> (white): where <var>\u03c6</var> = ' + esc(levels.join(', ')) +
+      lines.push('<strong>Equipotential lines</strong> (black): where <var>\u03c6</var> = ' + esc(levels.join(', ')) +
         ' (every ' + esc(levelText(contours.step.digits, contours.step.exponent)) + '), drawn straight across the ' +
         'four triangles between each four neighbouring points and their mean.');
     }
@@ -728,10 +729,14 @@ var LaplaceView = (function () {
     a.remove();
     setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
   }
+  // The flow as the switches ask for it, where the pass has one.
+  function flowAsked() {
+    return { arrows: el('show-arrows').checked, contours: el('show-contours').checked };
+  }
   function download(format) {
     if (!host.downloads) return;
     var p = passes[state.pass];
-    var got = host.downloads(p.setupOnly ? 0 : p.number, p.frames.layers[state.frame]);
+    var got = host.downloads(p.setupOnly ? 0 : p.number, p.frames.layers[state.frame], flowAsked());
     var base = model.source ? model.source.replace(/^.*[\/\\]/, '').replace(/\.[^.]*$/, '') : 'laplace-run';
     var part = got[format] ? got[format]() : null;
     if (part === null) return;
@@ -744,11 +749,13 @@ var LaplaceView = (function () {
     if (!box) return;
     box.hidden = !host.downloads;
     if (!host.downloads) return;
-    var got = host.downloads(p.setupOnly ? 0 : p.number, p.frames.layers[f]);
+    var flow = flowAsked(), asked = flow.arrows || flow.contours;
+    var got = host.downloads(p.setupOnly ? 0 : p.number, p.frames.layers[f], flow);
     el('download-svg').disabled = !got.svg;
     el('download-svg').textContent = got.svg
       ? 'SVG: the grid of pass ' + got.svgPass + ', layer ' + group(got.svgLayer) + (got.svgResult ? ' (the result)' : '') +
-        ', and the plot'
+        (asked && got.svgFlow ? ' with ' + (flow.arrows && flow.contours ? 'the arrows and the lines' : flow.arrows ? 'the arrows' : 'the lines') : '') +
+        ', and the plot' + (asked && !got.svgFlow ? ' (without the flow: laplace-view --svg --arrows --contours draws it)' : '')
       : 'SVG (no layer to draw)';
     el('download-csv').disabled = !got.csv;
     el('download-json').disabled = !got.json;
@@ -908,7 +915,10 @@ var LaplaceView = (function () {
     });
     el('grid').addEventListener('keydown', gridKeys);
     ['show-arrows', 'show-contours'].forEach(function (id) {
-      el(id).addEventListener('change', function () { showFlow(passes[state.pass], state.frame); });
+      el(id).addEventListener('change', function () {
+        showFlow(passes[state.pass], state.frame);
+        showDownloads(passes[state.pass], state.frame);
+      });
     });
     el('legend').addEventListener('click', function (e) {
       var b = e.target.closest('button');
@@ -960,7 +970,7 @@ var LaplaceView = (function () {
       // What the downloads hold now, for a caller that saves them itself.
       downloads: function () {
         var p = passes[state.pass];
-        return host.downloads ? host.downloads(p.setupOnly ? 0 : p.number, p.frames.layers[state.frame]) : null;
+        return host.downloads ? host.downloads(p.setupOnly ? 0 : p.number, p.frames.layers[state.frame], flowAsked()) : null;
       }
     };
   }
@@ -981,7 +991,7 @@ var LaplaceView = (function () {
   LaplaceView.create(model, {
     downloads: function () {
       function part(text) { return text ? function () { return text; } : null; }
-      return { csv: part(made.csv), json: part(embedded.textContent), svg: part(made.svg),
+      return { csv: part(made.csv), json: part(embedded.textContent), svg: part(made.svg), svgFlow: false,
                svgPass: result ? result.number : 0, svgLayer: result ? result.lastLayer : 0, svgResult: true };
     }
   });

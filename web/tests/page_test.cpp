@@ -99,15 +99,16 @@ TEST_F(Page, ATypedSessionShowsTheNativeBytesAndTheLastLayerAtEveryWidth) {
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
 
   // The downloads are laplace-view's bytes for the console as a terminal
-  // shows it; the SVG shows the result, layer 40 of pass 4.
+  // shows it; the SVG shows the result, layer 40 of pass 4, with the flow
+  // that the page's switches (both on) draw over it.
   const std::string console = read_file(folder + "/console.txt");
   ASSERT_NE(console.find("\r\n0.1 0.3\r\n"), std::string::npos) << "the console holds the echo of each answer";
   EXPECT_EQ(read_file(folder + "/" + saved(folder, ".json")), view_output({"--json"}, console));
   EXPECT_EQ(read_file(folder + "/" + saved(folder, ".csv")), view_output({"--csv"}, console));
   const std::string svg = saved(folder, ".svg");
   EXPECT_EQ(svg, "laplace-run-pass4-layer40.svg");
-  EXPECT_EQ(read_file(folder + "/" + svg), view_output({"--svg"}, console));
-  EXPECT_EQ(read_file(folder + "/" + svg), view_output({"--svg", "--pass=4", "--layer=40"}, console));
+  EXPECT_EQ(read_file(folder + "/" + svg), view_output({"--svg", "--arrows", "--contours"}, console));
+  EXPECT_EQ(read_file(folder + "/" + svg), view_output({"--svg", "--pass=4", "--layer=40", "--arrows", "--contours"}, console));
 
   // laplace-view's page of the same console (a terminal capture: the
   // answers are read from its echo) draws the same flow over the result,
