@@ -51,6 +51,23 @@ var LaplaceView = (function () {
     if (v === 0) return '0';
     return v.toPrecision(4).replace(/e\+?/, 'E');
   }
+  // A number as laplace-view's SVG writes it in its key: `digits`
+  // significant digits of its exact value, rounded half up (as toExponential
+  // rounds), without trailing zeros; plainly from 1E-4 to below 1E+7, else
+  // as 1.234E-05.
+  function significant(v, digits) {
+    if (!known(v) || !isFinite(v)) return '';
+    if (v === 0) return '0';
+    var parts = Math.abs(v).toExponential(digits - 1).split('e');
+    var d = parts[0].replace('.', '').replace(/(.)0+$/, '$1'), point = Number(parts[1]) + 1, sign = v < 0 ? '-' : '';
+    if (point < -3 || point > 7) {
+      var e = point - 1, size = String(Math.abs(e));
+      return sign + d[0] + (d.length > 1 ? '.' + d.slice(1) : '') + (e < 0 ? 'E-' : 'E+') + (size.length < 2 ? '0' : '') + size;
+    }
+    if (point <= 0) return sign + '0.' + '0'.repeat(-point) + d;
+    if (point >= d.length) return sign + d + '0'.repeat(point - d.length);
+    return sign + d.slice(0, point) + '.' + d.slice(point);
+  }
   // A 32-bit real in the fewest digits that give it back.
   function real32(v) {
     if (!known(v)) return 'not known';
@@ -396,8 +413,8 @@ var LaplaceView = (function () {
         'inside, one-sided at the edges, none at the four corners, which no update uses; x across with |dx| = ' +
         esc(real32(flow.dx)) + ', y up with |dy| = ' + esc(real32(flow.dy)) + ' (a negative spacing gives the grid of its ' +
         'magnitude: the program uses the spacings only squared). Scale: each arrow is where the flow carries a ' +
-        'particle in the time T = ' + esc(formatNumber(arrows.time)) + ', centred on its point; the fastest, at a speed of ' +
-        esc(formatNumber(arrows.fastest)) + ', reaches ' + ARROW_REACH + ' of a cell.' +
+        'particle in the time T = ' + esc(significant(arrows.time, 4)) + ', centred on its point; the fastest, at a speed of ' +
+        esc(significant(arrows.fastest, 4)) + ', reaches ' + ARROW_REACH + ' of a cell.' +
         (arrows.missing ? ' No arrow at ' + plural(arrows.missing, 'point', 'points') + ' whose values are not all known.' : ''));
     if (!contours.drawn)
       lines.push('<strong>No equipotential lines:</strong> a value of this layer is not known or not finite.');
@@ -468,8 +485,8 @@ var LaplaceView = (function () {
     else if (layer === 1)
       html += '<p>Layer 1: the start value that the set-up gives every interior point.</p>';
     var v = p.frames.velocities ? p.frames.velocities[f][whole] : null;
-    if (v) html += '<p>The velocity here (computed by laplace-view): u = ' + esc(formatNumber(v[0])) + ' across, v = ' +
-                   esc(formatNumber(v[1])) + ' up.</p>';
+    if (v) html += '<p>The velocity here (computed by laplace-view): u = ' + esc(significant(v[0], 4)) + ' across, v = ' +
+                   esc(significant(v[1], 4)) + ' up.</p>';
     box.innerHTML = html;
     box.hidden = false;
   }

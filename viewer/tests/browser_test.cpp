@@ -149,9 +149,12 @@ void expect_grid_in_window(const std::string& dom, int width) {
 
 TEST_F(Browser, OpensAtALayerAndShowsTheTranscriptsValues) {
   ScratchDir dir;
-  const std::string transcript = run_laplace("1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 0.5\nD\n");
+  // With its answers, so that the screenshot shows the flow over the grid.
+  const std::string answers = "1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 0.5\nD\n";
+  const std::string transcript = run_laplace(answers);
   write_file(dir.file("run.txt"), transcript);
-  const Outcome made = run({view_program(), dir.file("run.txt"), dir.file("page.html")});
+  write_file(dir.file("answers.txt"), answers);
+  const Outcome made = run({view_program(), "--answers=" + dir.file("answers.txt"), dir.file("run.txt"), dir.file("page.html")});
   ASSERT_EQ(made.status, 0) << made.err;
   const Plain plain = read_plainly(transcript);
   ASSERT_EQ(plain.edges.size(), 20u);

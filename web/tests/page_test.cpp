@@ -124,6 +124,17 @@ TEST_F(Page, ATypedSessionShowsTheNativeBytesAndTheLastLayerAtEveryWidth) {
   EXPECT_NE(flow.find("\narrow "), std::string::npos) << flow;
   EXPECT_NE(flow.find("\ncontour "), std::string::npos) << flow;
   EXPECT_EQ(read_file(view_folder + "/flow.txt"), flow);
+
+  // The page's key and the SVG's give the arrows' time and the fastest
+  // speed in the same words' numbers.
+  const std::string picture = read_file(folder + "/" + svg);
+  std::smatch page_time, svg_time, page_speed, svg_speed;
+  ASSERT_TRUE(std::regex_search(flow, page_time, std::regex("the time T = ([^,]+),"))) << flow;
+  ASSERT_TRUE(std::regex_search(picture, svg_time, std::regex("the time T = ([^,]+),")));
+  EXPECT_EQ(page_time[1], svg_time[1]);
+  ASSERT_TRUE(std::regex_search(flow, page_speed, std::regex("at a speed of ([^,]+),"))) << flow;
+  ASSERT_TRUE(std::regex_search(picture, svg_speed, std::regex("the fastest speed is ([^<]+)\\.<")));
+  EXPECT_EQ(page_speed[1], svg_speed[1]);
 }
 
 TEST_F(Page, LaplaceViewsPageDownloadsItsCsvJsonAndSvg) {
