@@ -4,6 +4,7 @@
 #include <span>
 #include <nlohmann/json.hpp>
 
+#include "view_core/exports.h"
 #include "view_core/flow_json.h"
 #include "view_core/steady_state.h"
 #include "view_core/thinning.h"
@@ -260,8 +261,16 @@ std::string model_json(const RunModel& m, const std::string& producer) {
   return html_safe(j);
 }
 
-std::string exports_json(const std::string& csv, const std::string& svg) {
-  return html_safe(Json{{"csv", csv}, {"svg", svg}});
+std::string exports_json(const RunModel& model) {
+  const auto svg = [&](bool arrows, bool contours) {
+    std::string why;
+    return model_svg(model, SvgChoice{{}, {}, arrows, contours}, why);
+  };
+  return html_safe(Json{{"csv", model_csv(model)},
+                        {"svg", svg(false, false)},
+                        {"svgArrows", svg(true, false)},
+                        {"svgContours", svg(false, true)},
+                        {"svgFlow", svg(true, true)}});
 }
 
 }  // namespace laplace::view

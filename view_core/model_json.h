@@ -14,7 +14,9 @@ inline constexpr int MODEL_VERSION = 2;
 // that the same bytes can stand in an HTML page's script element.
 std::string model_json(const RunModel& model, const std::string& producer);
 
-// {"csv": csv, "svg": svg} in the same form: the page's downloads.
-std::string exports_json(const std::string& csv, const std::string& svg);
+// The page's downloads in the same form: {"csv": the CSV, "svg": the SVG of
+// the result, "svgArrows", "svgContours", "svgFlow": the same with the
+// arrows, the equipotential lines, or both}.
+std::string exports_json(const RunModel& model);
 
 }  // namespace laplace::view

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "view_core/explanation.h"
 #include "view_core/exports.h"
 #include "view_core/model_json.h"
 #include "viewer/output_file.h"
@@ -47,6 +48,9 @@ Options:
       --csv           write CSV: pass,layer,column,row,value, one row per
                       interior point of every layer, the value as printed.
       --json          write the run model as JSON (see laplace-view(1)).
+      --explanations  write how each value of each kept layer came about, as
+                      JSON (see laplace-view(1)): the program's arithmetic
+                      run again with the pass's answers.
       --svg           write an SVG picture: the grid of one layer and the
                       convergence plot.
       --pass=P        the pass that --svg shows (default: the last one).
@@ -71,7 +75,7 @@ it), laplace-view names the line and the reason on standard error, writes
 nothing and exits with status 1. Wrong usage exits with status 2.
 )";
 
-enum class Format { page, csv, json, svg };
+enum class Format { page, csv, json, svg, explanations };
 
 struct Arguments {
   std::string input;
@@ -131,7 +135,7 @@ std::string read_input(const std::string& path, Take take) {
   return {};
 }
 
-enum Option { CSV = 1000, JSON, SVG, PASS, LAYER, ARROWS, CONTOURS, ANSWERS, FRAMES, VERSION };
+enum Option { CSV = 1000, JSON, SVG, EXPLANATIONS, PASS, LAYER, ARROWS, CONTOURS, ANSWERS, FRAMES, VERSION };
 
 }  // namespace
 
@@ -139,6 +143,7 @@ int main(int argc, char** argv) {
   static const option OPTIONS[] = {
       {"output", required_argument, nullptr, 'o'}, {"csv", no_argument, nullptr, CSV},
       {"json", no_argument, nullptr, JSON},         {"svg", no_argument, nullptr, SVG},
+      {"explanations", no_argument, nullptr, EXPLANATIONS},
       {"pass", required_argument, nullptr, PASS},   {"layer", required_argument, nullptr, LAYER},
       {"arrows", no_argument, nullptr, ARROWS},     {"contours", no_argument, nullptr, CONTOURS},
       {"answers", required_argument, nullptr, ANSWERS}, {"frames", required_argument, nullptr, FRAMES},
@@ -157,6 +162,7 @@ int main(int argc, char** argv) {
       case CSV: a.format = Format::csv; ++formats; break;
       case JSON: a.format = Format::json; ++formats; break;
       case SVG: a.format = Format::svg; ++formats; break;
+      case EXPLANATIONS: a.format = Format::explanations; ++formats; break;
       case PASS: {
         const auto n = parse_count(value, 9);
         if (!n || *n < 1) return usage_error("--pass needs a pass number of at least 1, not \"" + value + "\"");
@@ -191,7 +197,7 @@ int main(int argc, char** argv) {
   if (names.empty()) return usage_error("give the transcript to show (\"-\" for standard input)");
   if (names.size() > 2 || (names.size() == 2 && output_option))
     return usage_error("give one transcript and at most one output (as the second name or with -o)");
-  if (formats > 1) return usage_error("give at most one of --csv, --json and --svg");
+  if (formats > 1) return usage_error("give at most one of --csv, --json, --svg and --explanations");
   if ((a.svg.pass || a.svg.layer || a.svg.arrows || a.svg.contours) && a.format != Format::svg)
     return usage_error("--pass, --layer, --arrows and --contours choose what --svg shows");
   a.input = names[0];
@@ -242,11 +248,12 @@ int main(int argc, char** argv) {
   switch (a.format) {
     case Format::page: {
       std::string why;
-      content = render_page(model_json(model, producer), exports_json(model_csv(model), model_svg(model, {}, why)),
+      content = render_page(model_json(model, producer), exports_json(model), explanations_document(model),
                             display_name(a.input));
       break;
     }
     case Format::json: content = model_json(model, producer); break;
+    case Format::explanations: content = explanations_document(model); break;
     case Format::csv:
       if (every_layer) {
         // The layer the transcript ends in, as far as it is printed.

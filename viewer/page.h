@@ -8,8 +8,9 @@
 namespace laplace::view {
 
 // The page for the run model `model_json` with its downloads `exports_json`
-// (both as model_json.h writes them, safe inside a script element), titled
-// `title`.
-std::string render_page(const std::string& model_json, const std::string& exports_json, const std::string& title);
+// and the explanations of its values `explanations_json` (all three safe
+// inside a script element), titled `title`.
+std::string render_page(const std::string& model_json, const std::string& exports_json,
+                        const std::string& explanations_json, const std::string& title);
 
 }  // namespace laplace::view

@@ -138,7 +138,7 @@ TEST(Command, Usage) {
       {{"--frames=1", "a", "b"}, 2, "--frames needs a whole number from 2 to 999999999, not \"1\""},
       {{"--frames=x", "a", "b"}, 2, "--frames needs"},
       {{"--frames=1234567890", "a", "b"}, 2, "--frames 1234567890 is too large: at most 999999999"},
-      {{"--csv", "--json", "a"}, 2, "at most one of --csv, --json and --svg"},
+      {{"--csv", "--json", "a"}, 2, "at most one of --csv, --json, --svg and --explanations"},
       {{"--layer=3", "a"}, 2, "--pass, --layer, --arrows and --contours choose what --svg shows"},
       {{"--json", "--arrows", "a"}, 2, "--pass, --layer, --arrows and --contours choose what --svg shows"},
       {{"--contours", "a"}, 2, "--pass, --layer, --arrows and --contours choose what --svg shows"},

@@ -1,10 +1,12 @@
-// The page as text: self-contained, with the run model and the downloads as
-// its data, byte for byte what --json, --csv and --svg write, and safe
-// inside its script elements whatever the transcript's name.
+// The page as text: self-contained, with the run model, the downloads and
+// the explanations as its data, byte for byte what --json, --csv, --svg
+// (with the flow or without) and --explanations write, and safe inside its
+// script elements whatever the transcript's name.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "viewer/tests/process.h"
 
@@ -22,8 +24,10 @@ std::string script_text(const std::string& page, const std::string& id) {
 
 TEST(Page, CarriesTheModelAndTheDownloadsAsTheCommandWritesThem) {
   ScratchDir dir;
-  write_file(dir.file("run.txt"), run_laplace("1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 0.5\nD\n"));
-  const Outcome page = run({view_program(), dir.file("run.txt")});
+  write_file(dir.file("answers.txt"), "1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 0.5\nD\n");
+  write_file(dir.file("run.txt"), run_laplace(read_file(dir.file("answers.txt"))));
+  const std::string answers = "--answers=" + dir.file("answers.txt");
+  const Outcome page = run({view_program(), answers, dir.file("run.txt")});
   ASSERT_EQ(page.status, 0) << page.err;
   EXPECT_EQ(page.out.rfind("<!DOCTYPE html>", 0), 0u);
   // Nothing to load: no address but the SVG download's namespace name.
@@ -33,15 +37,25 @@ TEST(Page, CarriesTheModelAndTheDownloadsAsTheCommandWritesThem) {
   EXPECT_EQ(rest.find("https://"), std::string::npos);
   EXPECT_EQ(page.out.find("@DATA@"), std::string::npos);
   EXPECT_EQ(page.out.find("@EXPORTS@"), std::string::npos);
+  EXPECT_EQ(page.out.find("@EXPLANATIONS@"), std::string::npos);
 
-  const Outcome json = run({view_program(), "--json", dir.file("run.txt")});
-  const Outcome csv = run({view_program(), "--csv", dir.file("run.txt")});
-  const Outcome svg = run({view_program(), "--svg", dir.file("run.txt")});
-  ASSERT_EQ(json.status + csv.status + svg.status, 0) << json.err << csv.err << svg.err;
-  EXPECT_EQ(script_text(page.out, "run-data"), json.out);
+  const auto output = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> argv = {view_program(), answers};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(dir.file("run.txt"));
+    const Outcome o = run(argv);
+    EXPECT_EQ(o.status, 0) << o.err;
+    return o.out;
+  };
+  EXPECT_EQ(script_text(page.out, "run-data"), output({"--json"}));
+  EXPECT_EQ(script_text(page.out, "explanations"), output({"--explanations"}));
   const auto downloads = nlohmann::json::parse(script_text(page.out, "exports"));
-  EXPECT_EQ(downloads["csv"].get<std::string>(), csv.out);
-  EXPECT_EQ(downloads["svg"].get<std::string>(), svg.out);
+  EXPECT_EQ(downloads["csv"].get<std::string>(), output({"--csv"}));
+  EXPECT_EQ(downloads["svg"].get<std::string>(), output({"--svg"}));
+  EXPECT_EQ(downloads["svgArrows"].get<std::string>(), output({"--svg", "--arrows"}));
+  EXPECT_EQ(downloads["svgContours"].get<std::string>(), output({"--svg", "--contours"}));
+  EXPECT_EQ(downloads["svgFlow"].get<std::string>(), output({"--svg", "--contours", "--arrows"}));
+  EXPECT_NE(downloads["svgFlow"].get<std::string>(), downloads["svg"].get<std::string>());
 }
 
 TEST(Page, NameCannotBreakOutOfItsElements) {
@@ -57,6 +71,7 @@ TEST(Page, NameCannotBreakOutOfItsElements) {
   for (const char* text : {"<", ">", "&"}) {
     EXPECT_EQ(data.find(text), std::string::npos) << text;
     EXPECT_EQ(script_text(page.out, "exports").find(text), std::string::npos) << text;
+    EXPECT_EQ(script_text(page.out, "explanations").find(text), std::string::npos) << text;
   }
 }
 

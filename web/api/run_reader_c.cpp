@@ -1,9 +1,11 @@
 #include "web/api/run_reader_c.h"
 
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "view_core/explanation.h"
 #include "view_core/exports.h"
 #include "view_core/flow_json.h"
 #include "view_core/model_json.h"
@@ -17,6 +19,8 @@ struct laplace_view_reader {
   explicit laplace_view_reader(std::size_t max_frames) : reader({max_frames, ""}) {}
   laplace::view::RunReader reader;
   std::string text;  // the last string returned
+  int replayed_pass = 0;
+  std::optional<laplace::view::PassReplay> replay;  // of pass replayed_pass
 };
 
 extern "C" {
@@ -81,6 +85,24 @@ const char* laplace_view_reader_flow(laplace_view_reader* reader, int pass, long
       return reader->text.c_str();
     }
   return nullptr;
+}
+
+const char* laplace_view_reader_explain(laplace_view_reader* reader, int pass, long long layer, int column,
+                                        int row) {
+  const laplace::view::RunModel model = reader->reader.model();
+  if (pass < 1 || static_cast<std::size_t>(pass) > model.passes.size()) return nullptr;
+  if (pass != reader->replayed_pass) reader->replay.reset();
+  reader->replayed_pass = pass;
+  const auto j = laplace::view::explanation_json(model.passes[static_cast<std::size_t>(pass - 1)], layer, column, row,
+                                                 reader->replay);
+  if (j.is_null()) return nullptr;
+  reader->text = j.dump();
+  return reader->text.c_str();
+}
+
+const char* laplace_view_reader_explanations(laplace_view_reader* reader, int pass, long long layer) {
+  reader->text = laplace::view::explanations_document(reader->reader.model(), pass, layer);
+  return reader->text.empty() ? nullptr : reader->text.c_str();
 }
 
 }  // extern "C"

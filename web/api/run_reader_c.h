@@ -54,6 +54,18 @@ LAPLACE_VIEW_API const char* laplace_view_reader_svg(laplace_view_reader* reader
    hold. */
 LAPLACE_VIEW_API const char* laplace_view_reader_flow(laplace_view_reader* reader, int pass, long long layer);
 
+/* How the value at (column, row) of a layer of a pass came about, as JSON (its fields: view_core/explanation.h;
+   laplace-view(1), HOW A VALUE CAME ABOUT): the update that produced it, with the program's arithmetic run again from layer 1 with the pass's
+   answers, any layer the run printed (kept or not); NULL for a point the run did not print. Asking for a pass's
+   layers in increasing order runs its sweeps once. */
+LAPLACE_VIEW_API const char* laplace_view_reader_explain(laplace_view_reader* reader, int pass, long long layer,
+                                                         int column, int row);
+
+/* The explanations of a kept layer of a pass, in the form of laplace-view --explanations with that one layer;
+   NULL for a pass or layer the model does not hold. */
+LAPLACE_VIEW_API const char* laplace_view_reader_explanations(laplace_view_reader* reader, int pass,
+                                                              long long layer);
+
 #ifdef __cplusplus
 }
 #endif
