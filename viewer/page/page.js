@@ -6,7 +6,9 @@
 // words what it holds.
 //
 // LaplaceView.create(model, host) draws into the page's elements. `host`
-// may give downloads(pass, layer, flow) -> { csv, json, svg: each a function
+// may give explanations(pass, layer) -> { names (of a point's steps), pass,
+// layer: that pass and that layer of laplace-view's explanations
+// (laplace-view(1), HOW A VALUE CAME ABOUT) } or null; downloads(pass, layer, flow) -> { csv, json, svg: each a function
 // returning the file's bytes (a Blob part), or null; svgFlow: whether the
 // SVG draws the flow asked for ({ arrows, contours }, as the switches
 // are); svgPass, svgLayer, svgResult: what the SVG shows }, and waiting()
@@ -467,6 +469,84 @@ var LaplaceView = (function () {
       if (here && focus) c.td.focus();
     });
     showPoint(passes[state.pass], state.frame);
+    if (focus) showInAddress();
+  }
+
+  // A 32-bit value as the explanation shows it: 9 significant digits, enough
+  // to tell it from every other; a double, in the fewest digits that give it
+  // back.
+  function stored(v) { return known(v) ? v.toPrecision(9) : 'not finite'; }
+  function exact(v) { return known(v) ? String(v) : 'not finite'; }
+  function figure(name, v, text) { return '<span class="num" data-step="' + name + '">' + esc(text(v)) + '</span>'; }
+
+  // The side of the grid an edge point belongs to: the corners of row 1
+  // hold the lower value, those of the upper row the upper value.
+  function sideOf(i, j) {
+    var g = model.grid;
+    return j === 1 ? 'lower' : j === g.rows ? 'upper' : i === 1 ? 'left' : 'right';
+  }
+
+  // How the value at (i, j) of the frame came about, from laplace-view's
+  // explanations of the layer (the pass's answers, its coefficient, layer 1,
+  // the layer before and each point's steps): the program's arithmetic, run
+  // again by laplace-view.
+  function explanation(p, f, i, j, k, text) {
+    var layer = p.frames.layers[f], whole = (i - 1) + model.grid.columns * (j - 1);
+    var got = host.explanations && !p.setupOnly ? host.explanations(p.number, layer) : null;
+    if (!got) return '<p>How it came about is not at hand here.</p>';
+    var pass = got.pass, s = p.settings || {};
+    if (pass.status !== 'known')
+      return '<p class="unknown">How it came about is not known: the pass\u2019s answers (dx, dy and the boundary values) ' +
+             'are not in the output. laplace-view --answers, or a terminal capture, gives them.</p>';
+    if (k < 0) {
+      var side = sideOf(i, j);
+      return '<p>' + (isCorner(i, j) ? 'A corner' : 'An edge') + ': the set-up stored the ' + side + ' boundary value, ' +
+             esc(String(s[side])) + ', as the 32-bit real ' + figure('value', pass.start[whole], stored) + '; no update ' +
+             (isCorner(i, j) ? 'reads or ' : '') + 'changes it.</p>';
+    }
+    if (layer === 1)
+      return '<p>Layer 1: the start value, the sum of the four boundary values (' +
+             esc([s.lower, s.right, s.left, s.upper].join(' + ')) + ') divided by 4 and truncated, stored as the 32-bit real ' +
+             figure('value', pass.start[whole], stored) + '.</p>';
+    var at = got.layer, steps = at && at.steps[k];
+    if (!steps) return '<p>This point of the layer is not in the output.</p>';
+    var g = model.grid, before = group(layer - 1), c = pass.coefficient;
+    function neighbour(name, a, b) {
+      var n = -1;
+      g.interior.forEach(function (cr, q) { if (cr[0] === a && cr[1] === b) n = q; });
+      var v = n >= 0 ? at.previous[n] : pass.start[(a - 1) + g.columns * (b - 1)];
+      return '<tr><th scope="row">' + name + '</th><td>(' + a + ', ' + b + ')</td><td>' +
+             (n >= 0 ? 'layer ' + before : 'edge, layer 1') + '</td><td>' + figure(name, v, stored) + '</td></tr>';
+    }
+    var named = {};
+    got.names.forEach(function (name, q) { named[name] = steps[q]; });
+    var html = '<p>An update: the program computed it from layer ' + before + ' with dx = ' + esc(real32(pass.dx)) +
+      ' and dy = ' + esc(real32(pass.dy)) + ', in double precision but where a value is rounded to 32 bits ' +
+      '(run again by laplace-view with the pass\u2019s answers).</p>' +
+      '<table class="neighbours"><caption>Its four neighbours (column, row)</caption>' +
+      neighbour('right', i + 1, j) + neighbour('left', i - 1, j) + neighbour('up', i, j + 1) + neighbour('down', i, j - 1) +
+      '</table><ol class="steps">' +
+      '<li>sx = right + left = ' + figure('sx', named.sx, exact) + '</li>' +
+      '<li>sx / (dx \u00d7 dx) = ' + figure('sx', named.sx, exact) + ' / ' + figure('dxSquared', c.dxSquared, exact) + ' = ' +
+        figure('quotientX', named.quotientX, exact) + ', rounded to 32 bits: termX = ' + figure('termX', named.termX, stored) + '</li>' +
+      '<li>sy = up + down = ' + figure('sy', named.sy, exact) + '</li>' +
+      '<li>termY = sy / (dy \u00d7 dy) = ' + figure('sy', named.sy, exact) + ' / ' + figure('dySquared', c.dySquared, exact) + ' = ' +
+        figure('termY', named.termY, exact) + ', kept in double precision (its 32-bit copy, ' +
+        figure('termYStored', named.termYStored, stored) + ', is stored and never used)</li>' +
+      '<li>r = termY + termX = ' + figure('r', named.r, exact) + '</li>' +
+      '<li>r \u00d7 the coefficient ' + figure('coefficient', c.value, stored) + ' = ' + figure('product', named.product, exact) +
+        '</li>' +
+      '<li>rounded to 32 bits and stored: <strong>' + figure('value', named.value, stored) + '</strong> (9 digits); the record ' +
+        'printed ' + (text ? '<code>' + esc(text) + '</code>' : 'nothing') + ' (7 digits)</li></ol>' +
+      '<p class="coefficient">The coefficient, computed once a pass: dy \u00d7 dy = ' + figure('dySquared', c.dySquared, exact) +
+        ', a = (dy \u00d7 dy) \u00d7 2 = ' + figure('a', c.a, exact) + ', dx \u00d7 dx = ' + figure('dxSquared', c.dxSquared, exact) +
+        ', b = (dx \u00d7 dx) \u00d7 2 = ' + figure('b', c.b, exact) + ', d = a + b = ' + figure('d', c.d, exact) +
+        ', p = (dy \u00d7 dy) \u00d7 (dx \u00d7 dx) = ' + figure('p', c.p, exact) + ', p / d = ' + figure('quotient', c.quotient, exact) +
+        ', rounded to 32 bits: ' + figure('coefficient', c.value, stored) + '.</p>';
+    if (at.storedIn !== layer)
+      html += '<p>The program keeps ' + group(model.grid.maxLayers) + ' layers: it stored this one in its layer ' +
+              group(at.storedIn) + '.</p>';
+    return html;
   }
 
   function showPoint(p, f) {
@@ -478,15 +558,10 @@ var LaplaceView = (function () {
     var layer = p.frames.layers[f];
     var text = k >= 0 ? p.frames.texts[f][k] : p.start.texts[whole];
     var html = '<h2>Column ' + i + ', row ' + j + ', layer ' + group(layer) + ': ' +
-               (text ? '<code>' + esc(text) + '</code>' : 'not printed') + '</h2>';
-    if (k < 0)
-      html += '<p>' + (isCorner(i, j) ? 'A corner: it holds the last side the set-up stored there, and no update reads it.'
-                                       : 'An edge: it holds a boundary value, which the set-up stores and no update changes.') + '</p>';
-    else if (layer === 1)
-      html += '<p>Layer 1: the start value that the set-up gives every interior point.</p>';
+               (text ? '<code>' + esc(text) + '</code>' : 'not printed') + '</h2>' + explanation(p, f, i, j, k, text);
     var v = p.frames.velocities ? p.frames.velocities[f][whole] : null;
-    if (v) html += '<p>The velocity here (computed by laplace-view): u = ' + esc(significant(v[0], 4)) + ' across, v = ' +
-                   esc(significant(v[1], 4)) + ' up.</p>';
+    if (v) html += '<p>The velocity here (computed by laplace-view from the printed values): u = ' +
+                   esc(significant(v[0], 4)) + ' across, v = ' + esc(significant(v[1], 4)) + ' up.</p>';
     box.innerHTML = html;
     box.hidden = false;
   }
@@ -800,9 +875,16 @@ var LaplaceView = (function () {
     showDownloads(p, f);
     var buttons = el('legend').querySelectorAll('button');
     for (var q = 0; q < buttons.length; ++q) buttons[q].classList.toggle('selected', q === state.pass);
-    if (writeHash) {
-      try { history.replaceState(null, '', '#pass=' + p.number + '&layer=' + layer); } catch (e) { /* file: URLs may refuse */ }
-    }
+    if (writeHash) showInAddress();
+  }
+
+  // The address names the pass, the layer and the point shown.
+  function showInAddress() {
+    var p = passes[state.pass];
+    try {
+      history.replaceState(null, '', '#pass=' + p.number + '&layer=' + p.frames.layers[state.frame] +
+                           (state.point ? '&point=' + state.point.col + ',' + state.point.row : ''));
+    } catch (e) { /* file: URLs may refuse */ }
   }
 
   function select(pass, frame, writeHash) {
@@ -831,6 +913,9 @@ var LaplaceView = (function () {
     });
     var notice = el('notice');
     notice.hidden = true;
+    var point = /^(\d+),(\d+)$/.exec(fields.point || ''), g = model.grid;
+    if (point && Number(point[1]) >= 1 && Number(point[1]) <= g.columns && Number(point[2]) >= 1 && Number(point[2]) <= g.rows)
+      choose(Number(point[1]), Number(point[2]), false);
     if (fields.pass === undefined && fields.layer === undefined) { selectResult(); return; }
     var pass = passes.length - 1;
     if (fields.pass !== undefined) {
@@ -1005,7 +1090,23 @@ var LaplaceView = (function () {
   try { if (exportsElement) made = JSON.parse(exportsElement.textContent); } catch (e) { made = {}; }
   var model = JSON.parse(embedded.textContent);
   var result = model.passes.length ? model.passes[model.passes.length - 1] : null;
+  // The explanations, read when a point is first chosen.
+  var explained;
+  function explanations() {
+    if (explained === undefined) {
+      var text = document.getElementById('explanations');
+      try { explained = text && text.textContent.trim() ? JSON.parse(text.textContent) : null; } catch (e) { explained = null; }
+    }
+    return explained;
+  }
   LaplaceView.create(model, {
+    explanations: function (pass, layer) {
+      var doc = explanations(), p = doc && doc.passes[pass - 1];
+      if (!p) return null;
+      var at = null;
+      p.layers.forEach(function (l) { if (l && l.layer === layer) at = l; });
+      return { names: doc.steps, pass: p, layer: at };
+    },
     downloads: function () {
       function part(text) { return text ? function () { return text; } : null; }
       return { csv: part(made.csv), json: part(embedded.textContent), svg: part(made.svg), svgFlow: false,

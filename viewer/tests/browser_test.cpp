@@ -427,5 +427,81 @@ TEST_F(Browser, TheFlowDrawnIsLaplaceViewsGeometryToTheBit) {
   }
 }
 
+// ---- how a value came about ------------------------------------------------------
+
+// The numbers of the point's panel, by the name of the step each stands for
+// (the first of a name that stands twice), and the panel's text.
+struct Panel {
+  std::map<std::string, std::string> steps;
+  std::string text;
+};
+
+Panel panel_in(const std::string& dom) {
+  Panel panel;
+  const std::size_t from = dom.find("<section id=\"point\""), to = dom.find("</section>", from);
+  if (from == std::string::npos || to == std::string::npos) return panel;
+  const std::string html = dom.substr(from, to - from);
+  static const std::regex number(R"re(data-step="(\w+)">([^<]*)<)re");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), number); it != std::sregex_iterator(); ++it)
+    panel.steps.insert({(*it)[1], (*it)[2]});
+  panel.text = std::regex_replace(std::regex_replace(html, std::regex("<[^>]*>"), " "), std::regex("\\s+"), " ");
+  return panel;
+}
+
+TEST_F(Browser, APointChosenInTheAddressIsExplainedAsComputedByHand) {
+  // The worked example, dx = dy = 1, lower, right and left 0, upper 100.
+  // Layer 2 at (4,4), by hand from layer 1 (the interior 25, the upper
+  // edge 100): right 25 + left 25 = 50, over dx^2 = 1: 50; up 100 + down
+  // 25 = 125, over dy^2 = 1: 125; r = 175; the coefficient
+  // (1 x 1) / (2 + 2) = 0.25; 175 x 0.25 = 43.75, printed 43.750000.
+  ScratchDir dir;
+  const std::string answers = "1 1\n0\n0\n0\n100\nY\nY\n3\nD\n";
+  write_file(dir.file("run.txt"), run_laplace(answers));
+  write_file(dir.file("answers.txt"), answers);
+  struct Case {
+    const char* address;
+    bool with_answers;
+    std::map<std::string, std::string> steps;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"#pass=1&layer=2&point=4,4", true,
+       {{"right", "25.0000000"}, {"left", "25.0000000"}, {"up", "100.000000"}, {"down", "25.0000000"},
+        {"sx", "50"}, {"dxSquared", "1"}, {"quotientX", "50"}, {"termX", "50.0000000"}, {"sy", "125"},
+        {"dySquared", "1"}, {"termY", "125"}, {"termYStored", "125.000000"}, {"r", "175"},
+        {"coefficient", "0.250000000"}, {"product", "43.75"}, {"value", "43.7500000"},
+        {"a", "2"}, {"b", "2"}, {"d", "4"}, {"p", "1"}, {"quotient", "0.25"}},
+       "Column 4, row 4, layer 2: 43.750000 An update: the program computed it from layer 1"},
+      {"#pass=1&layer=3&point=4,5", true, {{"value", "100.000000"}},
+       "An edge: the set-up stored the upper boundary value, 100, as the 32-bit real 100.000000"},
+      {"#pass=1&layer=1&point=3,2", true, {{"value", "25.0000000"}}, "Layer 1: the start value"},
+      {"#pass=1&layer=2&point=4,4", false, {}, "How it came about is not known"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.address) + (c.with_answers ? "" : " without answers"));
+    std::vector<std::string> make = {view_program()};
+    if (c.with_answers) make.push_back("--answers=" + dir.file("answers.txt"));
+    make.insert(make.end(), {dir.file("run.txt"), dir.file("page.html")});
+    const Outcome made = run(make);
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::vector<std::string> cmd = browser_command(dir);
+    cmd.push_back("--dump-dom");
+    cmd.push_back("file://" + dir.file("page.html") + c.address);
+    const Outcome o = run(cmd);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Panel panel = panel_in(o.out);
+    EXPECT_NE(panel.text.find(c.says), std::string::npos) << panel.text;
+    for (const auto& [name, text] : c.steps) {
+      const auto at = panel.steps.find(name);
+      ASSERT_NE(at, panel.steps.end()) << name << " in " << panel.text;
+      EXPECT_EQ(at->second, text) << name;
+    }
+    if (c.steps.count("up") != 0) {
+      EXPECT_NE(panel.text.find("up (4, 5) edge, layer 1"), std::string::npos) << panel.text;
+      EXPECT_NE(panel.text.find("down (4, 3) layer 1"), std::string::npos) << panel.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace laplace::view::testing

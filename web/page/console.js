@@ -144,6 +144,12 @@
     var bits = (flow && flow.arrows ? 1 : 0) | (flow && flow.contours ? 2 : 0);
     return this.bytesAt(this.m._laplace_view_reader_svg(this.open(), pass, layer >>> 0, high(layer), bits));
   };
+  // laplace-view's explanations of a kept layer of a pass, parsed; null
+  // where the model does not hold it.
+  Reader.prototype.explanations = function (pass, layer) {
+    var bytes = this.bytesAt(this.m._laplace_view_reader_explanations(this.open(), pass, layer >>> 0, high(layer)));
+    return bytes ? JSON.parse(new TextDecoder().decode(bytes)) : null;
+  };
   Reader.prototype.exported = function (format, pass, layer) {
     var name = this.formats[format];
     if (!name) {
@@ -161,6 +167,16 @@
     var model = session.reader.current();
     var host = {
       waiting: function () { return session.state === 'waiting'; },
+      // The explanations of the layer shown, asked for again only when the
+      // model has changed.
+      explanations: function (pass, layer) {
+        var key = pass + ',' + layer + ',' + session.reader.seen;
+        if (session.explained && session.explained.key === key) return session.explained.got;
+        var doc = session.reader.explanations(pass, layer);
+        var got = doc && doc.passes.length ? { names: doc.steps, pass: doc.passes[0], layer: doc.passes[0].layers[0] } : null;
+        session.explained = { key: key, got: got };
+        return got;
+      },
       downloads: function (pass, layer, flow) {
         var reader = session.reader, result = model.passes.length ? model.passes[model.passes.length - 1] : null;
         return {

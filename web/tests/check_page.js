@@ -39,9 +39,9 @@ const failures = [];
 function check(ok, what) { if (!ok) failures.push(what); }
 const measured = { page: path.basename(pagePath) };
 
-// The papers, portrait, in inches; their inside with the page's 12 mm
+// The papers, portrait, in inches; their inside with the page's 10 mm
 // margins in CSS px (96 a inch).
-const MARGIN_IN = 12 / 25.4;
+const MARGIN_IN = 10 / 25.4;
 const PAPERS = { A4: [210 / 25.4, 297 / 25.4], Letter: [8.5, 11] };
 const inside = (inches) => Math.floor((inches - 2 * MARGIN_IN) * 96);
 

@@ -9,7 +9,7 @@
 //     more: 80 columns of the console without a sideways scroll bar; below
 //     600 px, as a phone: touch and the page's viewport). With a
 //     folder: saves there the console as a terminal shows it (console.txt),
-//     the flow drawn over the grid (flow.txt) and what the page's three
+//     the flow drawn over the grid and a point's explanation (flow.txt) and what the page's three
 //     download buttons give (saved by Chromium).
 //   node drive_page.js view <page> - - <width> [screenshot.png] [folder]
 //     opens laplace-view's page and saves its flow (flow.txt) and its three
@@ -165,14 +165,17 @@ async function typeSession(measured) {
 }
 
 // The flow drawn over the grid, a line for each level, arrow, still point
-// and segment, with its ends in grid units as the page keeps them, and its
-// key's words.
+// and segment, with its ends in grid units as the page keeps them, its
+// key's words, and what the page tells of the point at column 4, row 3,
+// chosen by a click.
 const FLOW = `(() => {
+  document.querySelector('#grid td[data-col="4"][data-row="3"]').click();
   const out = [];
   for (const e of document.querySelectorAll('#flow g.level, #flow [data-q]'))
     out.push(e.matches('g') ? 'level ' + e.getAttribute('data-digits') + ' ' + e.getAttribute('data-exponent')
                             : e.getAttribute('class') + ' ' + e.getAttribute('data-q'));
-  out.push('key ' + document.getElementById('flow-key').textContent.replace(/\\s+/g, ' '));
+  out.push('key ' + document.getElementById('flow-key').innerText.replace(/\\s+/g, ' '));
+  out.push('point ' + document.getElementById('point').innerText.replace(/\\s+/g, ' '));
   return out.join('\\n') + '\\n';
 })()`;
 

@@ -112,7 +112,7 @@ TEST_F(Page, ATypedSessionShowsTheNativeBytesAndTheLastLayerAtEveryWidth) {
 
   // laplace-view's page of the same console (a terminal capture: the
   // answers are read from its echo) draws the same flow over the result,
-  // and says the same of it.
+  // says the same of it, and explains a point the same way.
   write_file(dir.file("console.txt"), console);
   const Outcome made = run({view_program(), dir.file("console.txt"), dir.file("console.html")});
   ASSERT_EQ(made.status, 0) << made.err;
@@ -123,6 +123,7 @@ TEST_F(Page, ATypedSessionShowsTheNativeBytesAndTheLastLayerAtEveryWidth) {
   const std::string flow = read_file(folder + "/flow.txt");
   EXPECT_NE(flow.find("\narrow "), std::string::npos) << flow;
   EXPECT_NE(flow.find("\ncontour "), std::string::npos) << flow;
+  EXPECT_NE(flow.find("\npoint Column 4, row 3, layer 40: 1189328.000000 An update"), std::string::npos) << flow;
   EXPECT_EQ(read_file(view_folder + "/flow.txt"), flow);
 
   // The page's key and the SVG's give the arrows' time and the fastest
