@@ -192,7 +192,7 @@ TEST_F(Browser, OpensAtALayerAndShowsTheTranscriptsValues) {
   std::vector<std::string> cmd = browser_command(dir);
   cmd.push_back("--window-size=1400,900");
   cmd.push_back(std::string("--screenshot=") + LAPLACE_VIEW_SCREENSHOT);
-  cmd.push_back("file://" + dir.file("page.html"));
+  cmd.push_back("file://" + dir.file("page.html") + "#pass=2&layer=3&point=4,4");  // a point explained
   const Outcome shot = run(cmd);
   ASSERT_EQ(shot.status, 0) << shot.err;
   const std::string png = read_file(LAPLACE_VIEW_SCREENSHOT);
