@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "console_io/real_editing.h"
 
 namespace laplace::view {
@@ -48,6 +50,16 @@ Json coefficient_json(const CoefficientSteps& c) {
 Json steps_array(const UpdateSteps& u) {
   return Json::array({number(u.sx), number(u.quotient_x), number(u.term_x), number(u.sy), number(u.term_y),
                       number(u.term_y_stored), number(u.r), number(u.product), number(u.value)});
+}
+
+// Appends `j` as model_json.h writes JSON: one line, "<", ">" and "&" escaped.
+void append(std::string& out, const Json& j) {
+  for (const char c : j.dump(-1, ' ', false, Json::error_handler_t::replace)) {
+    if (c == '<') out += "\\u003c";
+    else if (c == '>') out += "\\u003e";
+    else if (c == '&') out += "\\u0026";
+    else out += c;
+  }
 }
 
 const Frame* kept_frame(const Pass& pass, std::int64_t layer) {
@@ -95,8 +107,9 @@ bool printed_point(const Pass& pass, std::int64_t layer, int i, int j) {
   return layer < pass.last_layer || interior_position(i, j) < static_cast<std::size_t>(pass.last_layer_points);
 }
 
+namespace {
+
 Json explanation_json(const Pass& pass, std::int64_t layer, int i, int j, std::optional<PassReplay>& replay) {
-  if (!printed_point(pass, layer, i, j)) return nullptr;
   const std::optional<PassAnswers> answers = pass_answers(pass.settings);
   const bool edge = is_edge(i, j);
   Json out{{"computedBy", "laplace-view"}, {"pass", pass.number},   {"layer", layer},
@@ -165,17 +178,16 @@ Json explanation_json(const Pass& pass, std::int64_t layer, int i, int j, std::o
   return out;
 }
 
-namespace {
+}  // namespace
 
-// Appends `j` as model_json.h writes JSON: one line, "<", ">" and "&" escaped.
-void append(std::string& out, const Json& j) {
-  for (const char c : j.dump(-1, ' ', false, Json::error_handler_t::replace)) {
-    if (c == '<') out += "\\u003c";
-    else if (c == '>') out += "\\u003e";
-    else if (c == '&') out += "\\u0026";
-    else out += c;
-  }
+std::string explanation(const Pass& pass, std::int64_t layer, int i, int j, std::optional<PassReplay>& replay) {
+  if (!printed_point(pass, layer, i, j)) return {};
+  std::string out;
+  append(out, explanation_json(pass, layer, i, j, replay));
+  return out;
 }
+
+namespace {
 
 // One pass's explanations, its frames from `first` to before `last`.
 void append_pass(std::string& out, const Pass& pass, std::size_t first, std::size_t last) {

@@ -10,8 +10,6 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "view_core/program_arithmetic.h"
 #include "view_core/run_model.h"
 
@@ -58,8 +56,8 @@ class PassReplay {
 // its record.
 bool printed_point(const Pass& pass, std::int64_t layer, int i, int j);
 
-// How (i, j) of that layer of the pass came about, as JSON; null where the
-// run did not print it. `replay` keeps the pass's sweeps between calls, so
+// How (i, j) of that layer of the pass came about, as one line of JSON; ""
+// where the run did not print it. `replay` keeps the pass's sweeps between calls, so
 // that asking for the layers of a pass in increasing order runs its sweeps
 // once. The object (the numbers as in laplace-view(1), HOW A VALUE CAME
 // ABOUT; null where not finite):
@@ -79,8 +77,7 @@ bool printed_point(const Pass& pass, std::int64_t layer, int i, int j);
 //     layer (1 for an edge, else the layer before), value}; steps {sx,
 //     dxSquared, quotientX, termX, sy, dySquared, termY, termYStored, r,
 //     product, value}; value; storedIn (the stored layer that holds it).
-nlohmann::ordered_json explanation_json(const Pass& pass, std::int64_t layer, int i, int j,
-                                        std::optional<PassReplay>& replay);
+std::string explanation(const Pass& pass, std::int64_t layer, int i, int j, std::optional<PassReplay>& replay);
 
 inline constexpr int EXPLANATIONS_VERSION = 1;
 

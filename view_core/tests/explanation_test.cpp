@@ -29,6 +29,12 @@ std::string edited(double value) {
   return std::string(e.chars.data(), static_cast<std::size_t>(e.length));
 }
 
+// The explanation as JSON; null where the run did not print the point.
+Json explain(const Pass& pass, std::int64_t layer, int i, int j, std::optional<PassReplay>& replay) {
+  const std::string text = explanation(pass, layer, i, j, replay);
+  return text.empty() ? Json(nullptr) : Json::parse(text);
+}
+
 RunModel read(const std::string& transcript, const std::string& answers, std::size_t frames = 2000) {
   RunReader reader({frames, "run.txt"});
   reader.answers_file(answers);
@@ -97,19 +103,19 @@ TEST(Explanation, EveryValueOfEveryScriptedSessionIsItsUpdatesResult) {
         // A run that ends before its first layer record (a trap at the first
         // point) leaves its pass without settings in the model.
         EXPECT_TRUE(records(lines, pass.first_line, pass.last_line).empty());
-        EXPECT_EQ(explanation_json(pass, 1, 3, 3, replay)["status"], "noAnswers");
+        EXPECT_EQ(explain(pass, 1, 3, 3, replay)["status"], "noAnswers");
         continue;
       }
       // Layer 1 and the edges: the set-up's values, as its reports print them.
       for (int j = 1; j <= GRID_ROWS; ++j)
         for (int i = 1; i <= GRID_COLUMNS; ++i) {
-          const Json e = explanation_json(pass, 1, i, j, replay);
+          const Json e = explain(pass, 1, i, j, replay);
           ASSERT_FALSE(e.is_null()) << i << "," << j;
           EXPECT_EQ(e["kind"], solver::shape::is_edge(i, j) ? "edge" : "start");
           EXPECT_EQ(edited(e["value"].get<double>()), pass.start[static_cast<std::size_t>(grid_index(i, j))].text);
         }
       for (const Record& r : records(lines, pass.first_line, pass.last_line)) {
-        const Json e = explanation_json(pass, r.layer, r.column, r.row, replay);
+        const Json e = explain(pass, r.layer, r.column, r.row, replay);
         ASSERT_FALSE(e.is_null()) << r.layer << " " << r.column << "," << r.row;
         ASSERT_EQ(e["kind"], "update");
         ASSERT_EQ(e["status"], "known");
@@ -188,7 +194,7 @@ TEST(Explanation, StepsShowTheRoundingsThatDecideTheDigits) {
     SCOPED_TRACE(c.answers);
     const RunModel model = read(testing::run_laplace(c.answers), c.answers);
     std::optional<PassReplay> replay;
-    const Json e = explanation_json(model.passes[0], 2, 2, 2, replay);
+    const Json e = explain(model.passes[0], 2, 2, 2, replay);
     ASSERT_EQ(e["kind"], "update");
     EXPECT_EQ(std::bit_cast<std::uint32_t>(e["coefficient"]["value"].get<float>()), c.coefficient);
     EXPECT_DOUBLE_EQ(e["steps"]["quotientX"].get<double>(), c.quotient_x);
@@ -229,7 +235,7 @@ TEST(Explanation, DeepAndThinnedOutLayersThroughTheCInterface) {
   for (const std::size_t k : {all.size() - 1, std::size_t{15 * 2343 + 7}, std::size_t{15 * 998 + 3}, std::size_t{0},
                               std::size_t{15 * 1500}}) {
     const Record& r = all[k];
-    const char* text = laplace_view_reader_explain(reader, 1, r.layer, r.column, r.row);
+    const char* text = laplace_view_reader_explain(reader, 1, static_cast<int>(r.layer), r.column, r.row);
     ASSERT_NE(text, nullptr) << r.layer;
     const Json e = Json::parse(text);
     EXPECT_EQ(edited(e["value"].get<double>()), r.text) << "layer " << r.layer;
@@ -270,7 +276,7 @@ TEST(Explanation, ALayerCutShortExplainsOnlyThePointsPrinted) {
   ASSERT_EQ(pass.last_layer, 4);
   std::optional<PassReplay> replay;
   for (std::size_t k = 0; k < INTERIOR_ORDER.size(); ++k) {
-    const Json e = explanation_json(pass, 4, INTERIOR_ORDER[k].column, INTERIOR_ORDER[k].row, replay);
+    const Json e = explain(pass, 4, INTERIOR_ORDER[k].column, INTERIOR_ORDER[k].row, replay);
     EXPECT_EQ(e.is_null(), k >= 7) << k;
   }
   const Json doc = Json::parse(explanations_document(model));

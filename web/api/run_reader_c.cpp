@@ -23,6 +23,22 @@ struct laplace_view_reader {
   std::optional<laplace::view::PassReplay> replay;  // of pass replayed_pass
 };
 
+namespace {
+
+// The SVG of a pass and layer (0: the defaults) with the flow asked for.
+const char* svg(laplace_view_reader* reader, int pass, long long layer, unsigned flow) {
+  laplace::view::SvgChoice choice;
+  if (pass > 0) choice.pass = pass;
+  if (layer > 0) choice.layer = layer;
+  choice.arrows = (flow & LAPLACE_VIEW_ARROWS) != 0;
+  choice.contours = (flow & LAPLACE_VIEW_CONTOURS) != 0;
+  std::string why;
+  reader->text = laplace::view::model_svg(reader->reader.model(), choice, why);
+  return reader->text.empty() ? nullptr : reader->text.c_str();
+}
+
+}  // namespace
+
 extern "C" {
 
 laplace_view_reader* laplace_view_reader_new(unsigned max_frames) {
@@ -57,25 +73,18 @@ const char* laplace_view_reader_export(laplace_view_reader* reader, const char* 
   } else if (f == "csv") {
     reader->text = laplace::view::model_csv(model);
   } else if (f == "svg") {
-    return laplace_view_reader_svg(reader, pass, layer, 0);
+    return svg(reader, pass, layer, 0);
   } else {
     return nullptr;
   }
   return reader->text.c_str();
 }
 
-const char* laplace_view_reader_svg(laplace_view_reader* reader, int pass, long long layer, unsigned flow) {
-  laplace::view::SvgChoice choice;
-  if (pass > 0) choice.pass = pass;
-  if (layer > 0) choice.layer = layer;
-  choice.arrows = (flow & LAPLACE_VIEW_ARROWS) != 0;
-  choice.contours = (flow & LAPLACE_VIEW_CONTOURS) != 0;
-  std::string why;
-  reader->text = laplace::view::model_svg(reader->reader.model(), choice, why);
-  return reader->text.empty() ? nullptr : reader->text.c_str();
+const char* laplace_view_reader_svg(laplace_view_reader* reader, int pass, int layer, unsigned flow) {
+  return svg(reader, pass, layer, flow);
 }
 
-const char* laplace_view_reader_flow(laplace_view_reader* reader, int pass, long long layer) {
+const char* laplace_view_reader_flow(laplace_view_reader* reader, int pass, int layer) {
   const laplace::view::RunModel model = reader->reader.model();
   if (pass < 1 || static_cast<std::size_t>(pass) > model.passes.size()) return nullptr;
   const laplace::view::Pass& p = model.passes[static_cast<std::size_t>(pass - 1)];
@@ -87,20 +96,18 @@ const char* laplace_view_reader_flow(laplace_view_reader* reader, int pass, long
   return nullptr;
 }
 
-const char* laplace_view_reader_explain(laplace_view_reader* reader, int pass, long long layer, int column,
+const char* laplace_view_reader_explain(laplace_view_reader* reader, int pass, int layer, int column,
                                         int row) {
   const laplace::view::RunModel model = reader->reader.model();
   if (pass < 1 || static_cast<std::size_t>(pass) > model.passes.size()) return nullptr;
   if (pass != reader->replayed_pass) reader->replay.reset();
   reader->replayed_pass = pass;
-  const auto j = laplace::view::explanation_json(model.passes[static_cast<std::size_t>(pass - 1)], layer, column, row,
-                                                 reader->replay);
-  if (j.is_null()) return nullptr;
-  reader->text = j.dump();
-  return reader->text.c_str();
+  reader->text = laplace::view::explanation(model.passes[static_cast<std::size_t>(pass - 1)], layer, column, row,
+                                            reader->replay);
+  return reader->text.empty() ? nullptr : reader->text.c_str();
 }
 
-const char* laplace_view_reader_explanations(laplace_view_reader* reader, int pass, long long layer) {
+const char* laplace_view_reader_explanations(laplace_view_reader* reader, int pass, int layer) {
   reader->text = laplace::view::explanations_document(reader->reader.model(), pass, layer);
   return reader->text.empty() ? nullptr : reader->text.c_str();
 }
