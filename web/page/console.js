@@ -101,9 +101,9 @@
     this.model = null;
     this.formats = {};
   }
-  // The module is built without BigInt integration (WASM_BIGINT): a 64-bit
-  // argument of its exports is passed as two 32-bit halves, the low one
-  // (layer >>> 0) first, then this.
+  // The module is built without BigInt integration (WASM_BIGINT): the
+  // 64-bit layer of laplace_view_reader_export is passed as two 32-bit
+  // halves, the low one (layer >>> 0) first, then this.
   function high(layer) { return Math.floor(layer / 4294967296); }
   // The module's exports are there once it has started.
   Reader.prototype.ready = function () { return typeof this.m._laplace_view_reader_new === 'function'; };
@@ -142,12 +142,12 @@
   // bytes of laplace-view --svg --pass P --layer N [--arrows] [--contours].
   Reader.prototype.svg = function (pass, layer, flow) {
     var bits = (flow && flow.arrows ? 1 : 0) | (flow && flow.contours ? 2 : 0);
-    return this.bytesAt(this.m._laplace_view_reader_svg(this.open(), pass, layer >>> 0, high(layer), bits));
+    return this.bytesAt(this.m._laplace_view_reader_svg(this.open(), pass, layer, bits));
   };
   // laplace-view's explanations of a kept layer of a pass, parsed; null
   // where the model does not hold it.
   Reader.prototype.explanations = function (pass, layer) {
-    var bytes = this.bytesAt(this.m._laplace_view_reader_explanations(this.open(), pass, layer >>> 0, high(layer)));
+    var bytes = this.bytesAt(this.m._laplace_view_reader_explanations(this.open(), pass, layer));
     return bytes ? JSON.parse(new TextDecoder().decode(bytes)) : null;
   };
   Reader.prototype.exported = function (format, pass, layer) {
