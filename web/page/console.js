@@ -101,6 +101,10 @@
     this.model = null;
     this.formats = {};
   }
+  // The module is built without BigInt integration (WASM_BIGINT): the
+  // 64-bit layer of laplace_view_reader_export is passed as two 32-bit
+  // halves, the low one (layer >>> 0) first, then this.
+  function high(layer) { return Math.floor(layer / 4294967296); }
   // The module's exports are there once it has started.
   Reader.prototype.ready = function () { return typeof this.m._laplace_view_reader_new === 'function'; };
   Reader.prototype.open = function () {
@@ -134,17 +138,25 @@
     }
     return this.model;
   };
+  // The SVG of a layer with the flow asked for ({ arrows, contours }): the
+  // bytes of laplace-view --svg --pass P --layer N [--arrows] [--contours].
+  Reader.prototype.svg = function (pass, layer, flow) {
+    var bits = (flow && flow.arrows ? 1 : 0) | (flow && flow.contours ? 2 : 0);
+    return this.bytesAt(this.m._laplace_view_reader_svg(this.open(), pass, layer, bits));
+  };
+  // laplace-view's explanations of a kept layer of a pass, parsed; null
+  // where the model does not hold it.
+  Reader.prototype.explanations = function (pass, layer) {
+    var bytes = this.bytesAt(this.m._laplace_view_reader_explanations(this.open(), pass, layer));
+    return bytes ? JSON.parse(new TextDecoder().decode(bytes)) : null;
+  };
   Reader.prototype.exported = function (format, pass, layer) {
     var name = this.formats[format];
     if (!name) {
       name = this.formats[format] = this.m._malloc(format.length + 1);
       this.m.HEAPU8.set(new TextEncoder().encode(format + '\0'), name);
     }
-    var exportFn = this.m._laplace_view_reader_export;
-    // A 64-bit argument reaches JavaScript as two 32-bit halves.
-    var at = exportFn.length > 4 ? exportFn(this.open(), name, pass, layer >>> 0, Math.floor(layer / 4294967296))
-                                 : exportFn(this.open(), name, pass, layer);
-    return this.bytesAt(at);
+    return this.bytesAt(this.m._laplace_view_reader_export(this.open(), name, pass, layer >>> 0, high(layer)));
   };
 
   // ---- the picture ---------------------------------------------------------
@@ -155,13 +167,23 @@
     var model = session.reader.current();
     var host = {
       waiting: function () { return session.state === 'waiting'; },
-      downloads: function (pass, layer) {
+      // The explanations of the layer shown, asked for again only when the
+      // model has changed.
+      explanations: function (pass, layer) {
+        var key = pass + ',' + layer + ',' + session.reader.seen;
+        if (session.explained && session.explained.key === key) return session.explained.got;
+        var doc = session.reader.explanations(pass, layer);
+        var got = doc && doc.passes.length ? { names: doc.steps, pass: doc.passes[0], layer: doc.passes[0].layers[0] } : null;
+        session.explained = { key: key, got: got };
+        return got;
+      },
+      downloads: function (pass, layer, flow) {
         var reader = session.reader, result = model.passes.length ? model.passes[model.passes.length - 1] : null;
         return {
           csv: function () { return reader.exported('csv', 0, 0); },
           json: function () { return reader.json(); },
-          svg: pass > 0 ? function () { return reader.exported('svg', pass, layer); } : null,
-          svgPass: pass, svgLayer: layer,
+          svg: pass > 0 ? function () { return reader.svg(pass, layer, flow); } : null,
+          svgFlow: true, svgPass: pass, svgLayer: layer,
           svgResult: !!result && model.finished && result.number === pass && result.lastLayer === layer
         };
       }

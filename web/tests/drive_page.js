@@ -6,11 +6,14 @@
 //     checks the console pane (the program's bytes, CR LF shown as line ends,
 //     and the echo of each answer), the end status, the grid (the last layer
 //     of the last pass) and the layout at that window width (at 1400 px and
-//     more: 80 columns of the console without a sideways scroll bar). With a
-//     folder: saves there the console as a terminal shows it (console.txt)
-//     and what the page's three download buttons give (saved by Chromium).
+//     more: 80 columns of the console without a sideways scroll bar; below
+//     600 px, as a phone: touch and the page's viewport). With a
+//     folder: saves there the console as a terminal shows it (console.txt),
+//     the flow drawn over the grid and a point's explanation (flow.txt) and what the page's three
+//     download buttons give (saved by Chromium).
 //   node drive_page.js view <page> - - <width> [screenshot.png] [folder]
-//     opens laplace-view's page and saves its three downloads in the folder.
+//     opens laplace-view's page and saves its flow (flow.txt) and its three
+//     downloads in the folder.
 //   node drive_page.js stop <page> <answers> <transcript> <width>
 //     opens the page with ?answers=..., presses Stop while layers are
 //     printed and checks that the program prints nothing more.
@@ -26,10 +29,9 @@
 // Prints what it measured as one JSON line; exits with 1 and the reasons when
 // a check fails.
 'use strict';
-const { spawn } = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
+const devtools = require('./devtools.js');
 
 const [mode, pagePath, answersPath, transcriptPath, widthText, screenshot, folder] = process.argv.slice(2);
 const width = Number(widthText);
@@ -63,56 +65,12 @@ function expectedGrid(text) {
   return { cells: Object.assign(cells, layers[lastLayer] || {}), layer: lastLayer };
 }
 
-// ---- the DevTools protocol on a pipe --------------------------------------------
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'laplace-web-profile-'));
-const chrome = spawn('/usr/bin/chromium', [
-  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync', '--hide-scrollbars',
-  '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-  '--remote-debugging-pipe', `--user-data-dir=${profile}`, 'about:blank'],
-  { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
-let chromeErrors = '';
-chrome.stderr.on('data', (d) => { chromeErrors += d; });
-const pending = new Map();
-const events = {};
-let nextId = 1, incoming = '';
-chrome.stdio[4].on('data', (data) => {
-  incoming += data.toString('utf8');
-  let end;
-  while ((end = incoming.indexOf('\0')) >= 0) {
-    const message = JSON.parse(incoming.slice(0, end));
-    incoming = incoming.slice(end + 1);
-    if (message.method && events[message.method]) events[message.method](message.params);
-    const waiter = pending.get(message.id);
-    if (!waiter) continue;
-    pending.delete(message.id);
-    if (message.error) waiter.reject(new Error(JSON.stringify(message.error)));
-    else waiter.resolve(message.result);
-  }
-});
-let sessionId;
-function send(method, params = {}, session = sessionId) {
-  const id = nextId++;
-  const message = { id, method, params };
-  if (session) message.sessionId = session;
-  chrome.stdio[3].write(JSON.stringify(message) + '\0');
-  return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
-}
-async function evaluate(expression) {
-  const r = await send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
-  if (r.exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(r.exceptionDetails)}`);
-  return r.result.value;
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function waitFor(expression, limitMs, what) {
-  const start = Date.now();
-  for (;;) {
-    const value = await evaluate(expression);
-    if (value) return value;
-    if (Date.now() - start > limitMs) throw new Error(`timed out after ${limitMs} ms waiting for ${what}`);
-    await sleep(20);
-  }
-}
+// ---- the browser ----------------------------------------------------------------
+let browser = null;
+const send = (...args) => browser.send(...args);
+const evaluate = (expression) => browser.evaluate(expression);
+const waitFor = (expression, limitMs, what) => browser.waitFor(expression, limitMs, what);
+const sleep = devtools.sleep;
 
 const STATE = "document.getElementById('status').getAttribute('data-state')";
 const PANE = `(() => {
@@ -196,6 +154,7 @@ async function typeSession(measured) {
   }
   if (folder) {
     fs.writeFileSync(path.join(folder, 'console.txt'), Buffer.from(await evaluate(CAPTURE), 'utf8'));
+    fs.writeFileSync(path.join(folder, 'flow.txt'), await evaluate(FLOW));
     await saveDownloads(measured);
   }
   if (screenshot) {
@@ -204,6 +163,21 @@ async function typeSession(measured) {
     fs.writeFileSync(screenshot, Buffer.from(shot.data, 'base64'));
   }
 }
+
+// The flow drawn over the grid, a line for each level, arrow, still point
+// and segment, with its ends in grid units as the page keeps them, its
+// key's words, and what the page tells of the point at column 4, row 3,
+// chosen by a click.
+const FLOW = `(() => {
+  document.querySelector('#grid td[data-col="4"][data-row="3"]').click();
+  const out = [];
+  for (const e of document.querySelectorAll('#flow g.level, #flow [data-q]'))
+    out.push(e.matches('g') ? 'level ' + e.getAttribute('data-digits') + ' ' + e.getAttribute('data-exponent')
+                            : e.getAttribute('class') + ' ' + e.getAttribute('data-q'));
+  out.push('key ' + document.getElementById('flow-key').innerText.replace(/\\s+/g, ' '));
+  out.push('point ' + document.getElementById('point').innerText.replace(/\\s+/g, ' '));
+  return out.join('\\n') + '\\n';
+})()`;
 
 // The console as a terminal shows it: the program's bytes and the echo of
 // each typed line, with the CR LF line ends that the pane shows as LF.
@@ -218,8 +192,8 @@ const CAPTURE = `(() => {
 // under the name the page gives it.
 async function saveDownloads(measured) {
   const done = new Map();
-  events['Browser.downloadWillBegin'] = (p) => { done.set(p.guid, { name: p.suggestedFilename }); };
-  events['Browser.downloadProgress'] = (p) => {
+  browser.events['Browser.downloadWillBegin'] = (p) => { done.set(p.guid, { name: p.suggestedFilename }); };
+  browser.events['Browser.downloadProgress'] = (p) => {
     const d = done.get(p.guid);
     if (d && p.state !== 'inProgress') d.state = p.state;
   };
@@ -297,7 +271,10 @@ async function viewPage(measured) {
   const grid = await evaluate(GRID);
   measured.layer = grid.layer;
   measured.pass = await evaluate("Number(document.getElementById('shown').getAttribute('data-pass'))");
-  if (folder) await saveDownloads(measured);
+  if (folder) {
+    fs.writeFileSync(path.join(folder, 'flow.txt'), await evaluate(FLOW));
+    await saveDownloads(measured);
+  }
   if (screenshot) {
     const shot = await send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: false });
     fs.writeFileSync(screenshot, Buffer.from(shot.data, 'base64'));
@@ -321,17 +298,12 @@ async function stopRun(measured) {
   const measured = { mode, width };
   let code = 0;
   try {
-    const { targetInfos } = await send('Target.getTargets', {}, null);
-    let target = targetInfos.find((t) => t.type === 'page');
-    if (!target) target = await send('Target.createTarget', { url: 'about:blank' }, null);
-    ({ sessionId } = await send('Target.attachToTarget', { targetId: target.targetId, flatten: true }, null));
-    await send('Emulation.setDeviceMetricsOverride', { width, height: 900, deviceScaleFactor: 1, mobile: false });
-    await send('Page.enable');
+    browser = await devtools.launch();
     const url = 'file://' + path.resolve(pagePath) +
                 (mode !== 'type' ? '?answers=' + encodeURIComponent(answers) : '');
-    await send('Page.navigate', { url });
-    await waitFor(`document.readyState === 'complete' && !!document.getElementById(${mode === 'view' ? "'grid'" : "'status'"})`,
-                  30000, 'the page');
+    // Below 600 px as a phone: touch, and the page's viewport.
+    await browser.open(url, { width, height: 900, mobile: width < 600 });
+    await waitFor(`!!document.getElementById(${mode === 'view' ? "'grid'" : "'status'"})`, 30000, 'the page');
     if (mode === 'long') await longRun(measured);
     else if (mode === 'stop') await stopRun(measured);
     else if (mode === 'view') await viewPage(measured);
@@ -342,14 +314,9 @@ async function stopRun(measured) {
   process.stdout.write(JSON.stringify(measured) + '\n');
   if (failures.length) {
     process.stderr.write(failures.slice(0, 40).join('\n') + '\n');
-    if (chromeErrors && failures.some((f) => /timed out|Error/.test(f))) process.stderr.write(chromeErrors.slice(-2000));
+    if (browser && failures.some((f) => /timed out|Error/.test(f))) process.stderr.write(browser.errors().slice(-2000));
     code = 1;
   }
-  const gone = new Promise((resolve) => chrome.on('exit', resolve));
-  send('Browser.close', {}, null).catch(() => {});
-  const late = setTimeout(() => chrome.kill('SIGKILL'), 5000);
-  await gone;
-  clearTimeout(late);
-  fs.rmSync(profile, { recursive: true, force: true });
+  if (browser) await browser.close();
   process.exit(code);
 })();
