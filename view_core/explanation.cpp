@@ -3,14 +3,37 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "console_io/real_editing.h"
+#include "solver/grid_setup.h"
+#include "solver/sweeps.h"
 
 namespace laplace::view {
 namespace {
+
+// A solver state holding the pass's four boundary values, nothing else set.
+std::unique_ptr<solver::SolverState> state_of(const PassAnswers& a) {
+  auto s = std::make_unique<solver::SolverState>();
+  s->lower = a.lower;
+  s->right = a.right;
+  s->left = a.left;
+  s->upper = a.upper;
+  return s;
+}
+
+// Layer 1 as the program's set-up leaves it, in grid order.
+std::array<float, GRID_POINTS> layer_one(const PassAnswers& a) {
+  const auto s = state_of(a);
+  solver::set_up_layer_one(*s);
+  std::array<float, GRID_POINTS> out{};
+  for (int j = 1; j <= GRID_ROWS; ++j)
+    for (int i = 1; i <= GRID_COLUMNS; ++i) out[static_cast<std::size_t>(grid_index(i, j))] = s->grid.at(i, j, 1);
+  return out;
+}
 
 using Json = nlohmann::ordered_json;
 
@@ -41,15 +64,15 @@ std::int32_t boundary(const PassAnswers& a, const std::string& side) {
   return side == "left" ? a.left : a.right;
 }
 
-Json coefficient_json(const CoefficientSteps& c) {
+Json coefficient_json(const solver::CoefficientSteps& c) {
   return Json{{"dySquared", number(c.dy_squared)}, {"a", number(c.a)},      {"dxSquared", number(c.dx_squared)},
               {"b", number(c.b)},                  {"d", number(c.d)},      {"p", number(c.p)},
               {"quotient", number(c.quotient)},    {"value", number(c.coefficient)}};
 }
 
-Json steps_array(const UpdateSteps& u) {
-  return Json::array({number(u.sx), number(u.quotient_x), number(u.term_x), number(u.sy), number(u.term_y),
-                      number(u.term_y_stored), number(u.r), number(u.product), number(u.value)});
+Json steps_array(const solver::PointSteps& u) {
+  return Json::array({number(u.sx), number(u.quotient_x), number(u.term_x), number(u.sy), number(u.quotient_y),
+                      number(u.term_y), number(u.r), number(u.product), number(u.value)});
 }
 
 // Appends `j` as model_json.h writes JSON: one line, "<", ">" and "&" escaped.
@@ -77,8 +100,8 @@ std::optional<PassAnswers> pass_answers(const Settings& s) {
 
 PassReplay::PassReplay(const PassAnswers& answers)
     : answers_(answers),
-      coefficient_(coefficient_steps(answers.dx, answers.dy)),
-      start_(layer_one(answers.lower, answers.right, answers.left, answers.upper)),
+      coefficient_(solver::coefficient_steps(answers.dx, answers.dy)),
+      start_(layer_one(answers)),
       values_(start_) {}
 
 void PassReplay::advance_to(std::int64_t n) {
@@ -93,12 +116,12 @@ void PassReplay::advance_to(std::int64_t n) {
   }
 }
 
-Neighbours PassReplay::neighbours(int i, int j) const {
+solver::Neighbours PassReplay::neighbours(int i, int j) const {
   return {values_[at(i + 1, j)], values_[at(i - 1, j)], values_[at(i, j + 1)], values_[at(i, j - 1)]};
 }
 
-UpdateSteps PassReplay::next_update(int i, int j) const {
-  return update_steps(neighbours(i, j), answers_.dx, answers_.dy, coefficient_.coefficient);
+solver::PointSteps PassReplay::next_update(int i, int j) const {
+  return solver::point_steps(neighbours(i, j), answers_.dx, answers_.dy, coefficient_.coefficient);
 }
 
 bool printed_point(const Pass& pass, std::int64_t layer, int i, int j) {
@@ -126,13 +149,13 @@ Json explanation_json(const Pass& pass, std::int64_t layer, int i, int j, std::o
     const std::string side = side_of(i, j);
     out["side"] = side;
     out["boundary"] = answers ? Json(boundary(*answers, side)) : Json(nullptr);
-    out["value"] = answers ? number(layer_one(answers->lower, answers->right, answers->left, answers->upper)[at(i, j)])
+    out["value"] = answers ? number(layer_one(*answers)[at(i, j)])
                            : Json(nullptr);
     return out;
   }
   if (!answers) return out;
   if (layer == 1) {
-    const StartSteps s = start_steps(answers->lower, answers->right, answers->left, answers->upper);
+    const solver::StartSteps s = solver::start_steps(*state_of(*answers));
     out["boundaries"] = {{"lower", answers->lower}, {"right", answers->right}, {"left", answers->left}, {"upper", answers->upper}};
     out["sum"] = s.sum;
     out["start"] = s.start;
@@ -145,7 +168,7 @@ Json explanation_json(const Pass& pass, std::int64_t layer, int i, int j, std::o
       replay->answers().left != answers->left || replay->answers().upper != answers->upper)
     replay.emplace(*answers);
   replay->advance_to(layer - 1);
-  const UpdateSteps u = replay->next_update(i, j);
+  const solver::PointSteps u = replay->next_update(i, j);
 
   Json neighbours = Json::array();
   const std::array<Point, 4> around = {{{i + 1, j}, {i - 1, j}, {i, j + 1}, {i, j - 1}}};
@@ -167,14 +190,14 @@ Json explanation_json(const Pass& pass, std::int64_t layer, int i, int j, std::o
                   {"termX", number(u.term_x)},
                   {"sy", number(u.sy)},
                   {"dySquared", number(u.dy_squared)},
-                  {"termY", number(u.term_y)},
-                  {"termYStored", number(u.term_y_stored)},
+                  {"termY", number(u.quotient_y)},
+                  {"termYStored", number(u.term_y)},
                   {"r", number(u.r)},
                   {"product", number(u.product)},
                   {"value", number(u.value)}};
   if (!out.contains("printed")) out["printed"] = edited(u.value);
   out["value"] = number(u.value);
-  out["storedIn"] = storage_layer(layer);
+  out["storedIn"] = solver::storage_layer(layer);
   return out;
 }
 
@@ -228,7 +251,7 @@ void write_pass(const JsonOut& out, const ExplainedPass& pass, std::size_t first
       steps.push_back(q < static_cast<std::size_t>(pass.points[k])
                           ? steps_array(replay.next_update(INTERIOR_ORDER[q].column, INTERIOR_ORDER[q].row))
                           : Json(nullptr));
-    append(text, Json{{"layer", layer}, {"storedIn", storage_layer(layer)}, {"previous", previous}, {"steps", steps}});
+    append(text, Json{{"layer", layer}, {"storedIn", solver::storage_layer(layer)}, {"previous", previous}, {"steps", steps}});
     out(text);
   }
   out("]}");

@@ -2,7 +2,7 @@
 // the program computes it. The printed neighbours carry too few digits to
 // rebuild a value, so a pass's sweeps are run again from layer 1 with its
 // answers (dx, dy and the boundary values), with the program's own
-// arithmetic (program_arithmetic.h), and the stored 32-bit values are shown.
+// arithmetic (solver/sweep_arithmetic.h, the functions the sweeps compute with), and the stored 32-bit values are shown.
 #pragma once
 
 #include <array>
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "view_core/program_arithmetic.h"
+#include "solver/sweep_arithmetic.h"
 #include "view_core/run_model.h"
 
 namespace laplace::view {
@@ -32,7 +32,7 @@ class PassReplay {
   explicit PassReplay(const PassAnswers& answers);
 
   const PassAnswers& answers() const { return answers_; }
-  const CoefficientSteps& coefficient() const { return coefficient_; }
+  const solver::CoefficientSteps& coefficient() const { return coefficient_; }
   const std::array<float, GRID_POINTS>& start() const { return start_; }
 
   std::int64_t layer() const { return layer_; }
@@ -44,12 +44,12 @@ class PassReplay {
 
   // The neighbours of (i, j) in the layer held, and the update that makes
   // (i, j) of the next layer from them.
-  Neighbours neighbours(int i, int j) const;
-  UpdateSteps next_update(int i, int j) const;
+  solver::Neighbours neighbours(int i, int j) const;
+  solver::PointSteps next_update(int i, int j) const;
 
  private:
   PassAnswers answers_;
-  CoefficientSteps coefficient_;
+  solver::CoefficientSteps coefficient_;
   std::array<float, GRID_POINTS> start_{};
   std::array<float, GRID_POINTS> values_{};
   std::int64_t layer_ = 1;
