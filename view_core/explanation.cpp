@@ -296,7 +296,11 @@ std::string layer_explanations(const Pass& pass, std::int64_t layer) {
   if (f == nullptr) return {};
   const auto k = static_cast<std::size_t>(f - pass.frames.data());
   std::string text;
-  write_pass([&text](std::string_view piece) { text.append(piece); }, explained_pass(pass), k, k + 1);
+  const JsonOut out = [&text](std::string_view piece) { text.append(piece); };
+  ExplanationsWriter writer(out);
+  writer.begin();
+  write_pass(out, explained_pass(pass), k, k + 1);
+  writer.end();
   return text;
 }
 

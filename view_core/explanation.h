@@ -117,7 +117,8 @@ class ExplanationsWriter {
 // The same for a whole model at once.
 std::string explanations_document(const RunModel& model);
 
-// A pass's entry of the same with the one kept layer; "" when it is not kept.
+// The same for one kept layer: the document holding only that pass, and in
+// its "layers" only that layer; "" when the layer is not kept.
 std::string layer_explanations(const Pass& pass, std::int64_t layer);
 
 }  // namespace laplace::view

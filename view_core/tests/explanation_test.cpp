@@ -257,12 +257,18 @@ TEST(Explanation, DeepAndThinnedOutLayersThroughTheCInterface) {
   EXPECT_EQ(laplace_view_reader_explain(reader, 1, 2501, 3, 3), nullptr);
   EXPECT_EQ(laplace_view_reader_explain(reader, 1, 5, 0, 3), nullptr);
   EXPECT_EQ(laplace_view_reader_explain(reader, 2, 5, 3, 3), nullptr);
-  // A kept layer's explanations in the document's form; a layer not kept has none.
+  // A kept layer's explanations in the document's form, as the pages read
+  // it: that pass alone, that layer alone; a layer not kept has none.
   const char* kept = laplace_view_reader_explanations(reader, 1, 2500);
   ASSERT_NE(kept, nullptr);
   const Json doc = Json::parse(kept);
-  EXPECT_EQ(doc["layers"][0]["layer"], 2500);
-  EXPECT_EQ(edited(doc["layers"][0]["steps"][14][8].get<double>()), all.back().text);
+  EXPECT_EQ(doc["format"], "laplace-explanations");
+  EXPECT_EQ(doc["stepNames"][8], "value");
+  ASSERT_EQ(doc["passes"].size(), 1u);
+  EXPECT_EQ(doc["passes"][0]["number"], 1);
+  ASSERT_EQ(doc["passes"][0]["layers"].size(), 1u);
+  EXPECT_EQ(doc["passes"][0]["layers"][0]["layer"], 2500);
+  EXPECT_EQ(edited(doc["passes"][0]["layers"][0]["steps"][14][8].get<double>()), all.back().text);
   EXPECT_EQ(laplace_view_reader_explanations(reader, 1, 2345), nullptr);
   laplace_view_reader_free(reader);
 }

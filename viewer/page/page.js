@@ -6,9 +6,9 @@
 // words what it holds.
 //
 // LaplaceView.create(model, host) draws into the page's elements. `host`
-// may give explanations(pass, layer) -> { names (of a point's steps), pass,
-// layer: that pass and that layer of laplace-view's explanations
-// (laplace-view(1), HOW A VALUE CAME ABOUT) } or null; downloads(pass, layer, flow) -> { csv, json, svg: each a function
+// may give explanations(pass, layer) -> laplace-view's explanations
+// (laplace-view --explanations; laplace-view(1), HOW A VALUE CAME ABOUT)
+// holding that pass with that layer among its layers, or null; downloads(pass, layer, flow) -> { csv, json, svg: each a function
 // returning the file's bytes (a Blob part), or null; svgFlow: whether the
 // SVG draws the flow asked for ({ arrows, contours }, as the switches
 // are); svgPass, svgLayer, svgResult: what the SVG shows }, and waiting()
@@ -388,9 +388,15 @@ var LaplaceView = (function () {
     return s;
   }
 
+  // The velocities of a frame of the pass, from its flow (null when the flow
+  // cannot be had): [u, v] or null at each of the grid's points.
+  function frameVelocities(p, f) {
+    return p.flow && p.flow.velocities ? p.flow.velocities[f] : null;
+  }
+
   function showFlow(p, f) {
     var svg = el('flow'), key = el('flow-key');
-    var flow = p.flow, velocities = p.frames.velocities ? p.frames.velocities[f] : null;
+    var flow = p.flow, velocities = frameVelocities(p, f);
     var showArrows = el('show-arrows').checked, showContours = el('show-contours').checked;
     var lines = [], arrows = null, contours = null;
     if (p.setupOnly || !flow) {
@@ -486,13 +492,26 @@ var LaplaceView = (function () {
     return j === 1 ? 'lower' : j === g.rows ? 'upper' : i === 1 ? 'left' : 'right';
   }
 
+  // The entries of pass `number` and of its layer `layer` in a document of
+  // laplace-view's explanations, with the names of a point's steps; null
+  // when the document does not hold the pass. The layer's entry is null for
+  // layer 1 and for a layer the document does not hold.
+  function explained(doc, number, layer) {
+    var pass = null, at = null;
+    if (!doc || !doc.passes) return null;
+    doc.passes.forEach(function (q) { if (q.number === number) pass = q; });
+    if (!pass) return null;
+    (pass.layers || []).forEach(function (l) { if (l && l.layer === layer) at = l; });
+    return { names: doc.stepNames, pass: pass, layer: at };
+  }
+
   // How the value at (i, j) of the frame came about, from laplace-view's
   // explanations of the layer (the pass's answers, its coefficient, layer 1,
   // the layer before and each point's steps): the program's arithmetic, run
   // again by laplace-view.
   function explanation(p, f, i, j, k, text) {
     var layer = p.frames.layers[f], whole = (i - 1) + model.grid.columns * (j - 1);
-    var got = host.explanations && !p.setupOnly ? host.explanations(p.number, layer) : null;
+    var got = host.explanations && !p.setupOnly ? explained(host.explanations(p.number, layer), p.number, layer) : null;
     if (!got) return '<p>How it came about is not at hand here.</p>';
     var pass = got.pass, s = p.settings || {};
     if (pass.status !== 'known')
@@ -544,8 +563,8 @@ var LaplaceView = (function () {
         ', p = (dy \u00d7 dy) \u00d7 (dx \u00d7 dx) = ' + figure('p', c.p, exact) + ', p / d = ' + figure('quotient', c.quotient, exact) +
         ', rounded to 32 bits: ' + figure('coefficient', c.value, stored) + '.</p>';
     if (at.storedIn !== layer)
-      html += '<p>The program keeps ' + group(model.grid.maxLayers) + ' layers: it stored this one in its layer ' +
-              group(at.storedIn) + '.</p>';
+      html += '<p>The program stores a fixed number of layers and, past the last, uses them again: it stored this ' +
+              'one in its layer ' + group(at.storedIn) + '.</p>';
     return html;
   }
 
@@ -559,7 +578,7 @@ var LaplaceView = (function () {
     var text = k >= 0 ? p.frames.texts[f][k] : p.start.texts[whole];
     var html = '<h2>Column ' + i + ', row ' + j + ', layer ' + group(layer) + ': ' +
                (text ? '<code>' + esc(text) + '</code>' : 'not printed') + '</h2>' + explanation(p, f, i, j, k, text);
-    var v = p.frames.velocities ? p.frames.velocities[f][whole] : null;
+    var velocities = frameVelocities(p, f), v = velocities ? velocities[whole] : null;
     if (v) html += '<p>The velocity here (computed by laplace-view from the printed values): u = ' +
                    esc(significant(v[0], 4)) + ' across, v = ' + esc(significant(v[1], 4)) + ' up.</p>';
     box.innerHTML = html;
@@ -1108,23 +1127,17 @@ var LaplaceView = (function () {
   try { if (exportsElement) made = JSON.parse(exportsElement.textContent); } catch (e) { made = {}; }
   var model = JSON.parse(embedded.textContent);
   var result = model.passes.length ? model.passes[model.passes.length - 1] : null;
-  // The explanations, read when a point is first chosen.
-  var explained;
+  // The explanations of every kept layer, read when a point is first chosen.
+  var everyLayer;
   function explanations() {
-    if (explained === undefined) {
+    if (everyLayer === undefined) {
       var text = document.getElementById('explanations');
-      try { explained = text && text.textContent.trim() ? JSON.parse(text.textContent) : null; } catch (e) { explained = null; }
+      try { everyLayer = text && text.textContent.trim() ? JSON.parse(text.textContent) : null; } catch (e) { everyLayer = null; }
     }
-    return explained;
+    return everyLayer;
   }
   LaplaceView.create(model, {
-    explanations: function (pass, layer) {
-      var doc = explanations(), p = doc && doc.passes[pass - 1];
-      if (!p) return null;
-      var at = null;
-      p.layers.forEach(function (l) { if (l && l.layer === layer) at = l; });
-      return { names: doc.steps, pass: p, layer: at };
-    },
+    explanations: function () { return explanations(); },
     downloads: function (pass, layer, flow) {
       function part(text) { return text ? function () { return text; } : null; }
       // The SVG that draws the flow the switches ask for, written by

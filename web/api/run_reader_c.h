@@ -64,8 +64,8 @@ LAPLACE_VIEW_API const char* laplace_view_reader_flow(laplace_view_reader* reade
 LAPLACE_VIEW_API const char* laplace_view_reader_explain(laplace_view_reader* reader, int pass, int layer,
                                                          int column, int row);
 
-/* The explanations of a kept layer of a pass: the pass's entry of laplace-view --explanations with that one
-   layer in "layers"; NULL for a pass or layer the model does not hold. */
+/* The explanations of a kept layer of a pass: laplace-view --explanations holding only that pass, with only
+   that layer in its "layers"; NULL for a pass or layer the model does not hold. */
 LAPLACE_VIEW_API const char* laplace_view_reader_explanations(laplace_view_reader* reader, int pass,
                                                               int layer);
 

@@ -111,9 +111,23 @@
     if (!this.handle) this.handle = this.m._laplace_view_reader_new(0);
     return this.handle;
   };
-  // Bytes in the module's memory (a view of it), fed where they lie.
-  Reader.prototype.feedView = function (bytes) {
-    this.m._laplace_view_reader_feed(this.open(), bytes.byteOffset, bytes.length);
+  // The program's output (a view of the module's memory), fed where it lies
+  // as a terminal shows it: the terminal writes each LF as CR LF, so that
+  // the program's CR LF reaches the screen as CR CR LF, and the echo of a
+  // typed line (CR LF) stands apart from the program's lines. The places of
+  // the LFs are taken first: feeding may grow the module's memory, which
+  // leaves the view empty.
+  Reader.prototype.feedAsTerminal = function (bytes) {
+    var handle = this.open(), base = bytes.byteOffset, end = bytes.length, ends = [];
+    for (var lf = bytes.indexOf(10); lf >= 0; lf = bytes.indexOf(10, lf + 1)) ends.push(lf);
+    if (!this.cr) { this.cr = this.m._malloc(1); this.m.HEAPU8[this.cr] = 13; }
+    var at = 0;
+    for (var k = 0; k < ends.length; ++k) {
+      this.m._laplace_view_reader_feed(handle, base + at, ends[k] - at);
+      this.m._laplace_view_reader_feed(handle, this.cr, 1);
+      at = ends[k];  // the LF goes with the next piece
+    }
+    this.m._laplace_view_reader_feed(handle, base + at, end - at);
   };
   Reader.prototype.feedBytes = function (bytes) {
     var at = this.m._malloc(Math.max(1, bytes.length));
@@ -144,8 +158,9 @@
     var bits = (flow && flow.arrows ? 1 : 0) | (flow && flow.contours ? 2 : 0);
     return this.bytesAt(this.m._laplace_view_reader_svg(this.open(), pass, layer, bits));
   };
-  // laplace-view's explanations of a kept layer of a pass, parsed; null
-  // where the model does not hold it.
+  // laplace-view's explanations holding a kept layer of a pass (the form of
+  // laplace-view --explanations), parsed; null where the model does not
+  // hold it.
   Reader.prototype.explanations = function (pass, layer) {
     var bytes = this.bytesAt(this.m._laplace_view_reader_explanations(this.open(), pass, layer));
     return bytes ? JSON.parse(new TextDecoder().decode(bytes)) : null;
@@ -171,11 +186,9 @@
       // model has changed.
       explanations: function (pass, layer) {
         var key = pass + ',' + layer + ',' + session.reader.seen;
-        if (session.explained && session.explained.key === key) return session.explained.got;
-        var doc = session.reader.explanations(pass, layer);
-        var got = doc && doc.passes.length ? { names: doc.steps, pass: doc.passes[0], layer: doc.passes[0].layers[0] } : null;
-        session.explained = { key: key, got: got };
-        return got;
+        if (!session.explained || session.explained.key !== key)
+          session.explained = { key: key, doc: session.reader.explanations(pass, layer) };
+        return session.explained.doc;
       },
       downloads: function (pass, layer, flow) {
         var reader = session.reader, result = model.passes.length ? model.passes[model.passes.length - 1] : null;
@@ -242,7 +255,7 @@
       write: function (fd, bytes) {
         if (!self.active()) return true;
         pane.add(fd === 2 ? 'stderr' : 'out', text(bytes));
-        self.reader.feedView(bytes);
+        self.reader.feedAsTerminal(bytes);
         return now() - self.sliceStart > SLICE_MS;
       },
       pause: function () {

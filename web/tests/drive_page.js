@@ -13,7 +13,9 @@
 //     download buttons give (saved by Chromium).
 //   node drive_page.js view <page> - - <width> [screenshot.png] [folder]
 //     opens laplace-view's page and saves its flow (flow.txt) and its three
-//     downloads in the folder.
+//     downloads in the folder, then the SVG download with each other setting
+//     of the flow's switches in a folder of its own: arrows/ (the arrows
+//     alone), contours/ (the lines alone), none/.
 //   node drive_page.js stop <page> <answers> <transcript> <width>
 //     opens the page with ?answers=..., presses Stop while layers are
 //     printed and checks that the program prints nothing more.
@@ -179,28 +181,32 @@ const FLOW = `(() => {
   return out.join('\\n') + '\\n';
 })()`;
 
-// The console as a terminal shows it: the program's bytes and the echo of
-// each typed line, with the CR LF line ends that the pane shows as LF.
+// The console as a terminal records it (script(1)): the program's lines,
+// whose CR LF the pane shows as LF, with the terminal's CR LF for each LF
+// the program writes (CR CR LF), and the echo of each typed line ending in
+// the terminal's CR LF.
 const CAPTURE = `(() => {
   let s = '';
-  for (const node of document.getElementById('console').childNodes)
-    if (node.nodeType === 3 || node.className === 'echo' || node.className === 'stderr') s += node.textContent;
-  return s.replace(/\\n/g, '\\r\\n');
+  for (const node of document.getElementById('console').childNodes) {
+    if (node.nodeType === 3 || node.className === 'stderr') s += node.textContent.replace(/\\n/g, '\\r\\r\\n');
+    else if (node.className === 'echo') s += node.textContent.replace(/\\n/g, '\\r\\n');
+  }
+  return s;
 })()`;
 
-// Clicks the three download buttons; Chromium saves each file in `folder`
-// under the name the page gives it.
-async function saveDownloads(measured) {
+// Clicks the download buttons of `formats`; Chromium saves each file in
+// `into` under the name the page gives it.
+async function saveDownloads(measured, formats = ['csv', 'json', 'svg'], into = folder) {
   const done = new Map();
   browser.events['Browser.downloadWillBegin'] = (p) => { done.set(p.guid, { name: p.suggestedFilename }); };
   browser.events['Browser.downloadProgress'] = (p) => {
     const d = done.get(p.guid);
     if (d && p.state !== 'inProgress') d.state = p.state;
   };
-  await send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: path.resolve(folder), eventsEnabled: true },
+  await send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: path.resolve(into), eventsEnabled: true },
              null);
-  measured.downloads = [];
-  for (const format of ['csv', 'json', 'svg']) {
+  measured.downloads = measured.downloads || [];
+  for (const format of formats) {
     const before = done.size;
     const enabled = await evaluate(`(() => { const b = document.getElementById('download-${format}');
       if (!b || b.disabled || b.offsetParent === null) return false; b.click(); return true; })()`);
@@ -274,6 +280,16 @@ async function viewPage(measured) {
   if (folder) {
     fs.writeFileSync(path.join(folder, 'flow.txt'), await evaluate(FLOW));
     await saveDownloads(measured);
+    // The switches clicked as a user clicks them; the SVG download follows.
+    for (const [name, arrows, contours] of [['arrows', true, false], ['contours', false, true], ['none', false, false]]) {
+      await evaluate(`(() => {
+        for (const [id, on] of [['show-arrows', ${arrows}], ['show-contours', ${contours}]])
+          if (document.getElementById(id).checked !== on) document.getElementById(id).click();
+        return true;
+      })()`);
+      fs.mkdirSync(path.join(folder, name));
+      await saveDownloads(measured, ['svg'], path.join(folder, name));
+    }
   }
   if (screenshot) {
     const shot = await send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: false });

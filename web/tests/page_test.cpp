@@ -139,11 +139,17 @@ TEST_F(Page, ATypedSessionShowsTheNativeBytesAndTheLastLayerAtEveryWidth) {
 }
 
 TEST_F(Page, LaplaceViewsPageDownloadsItsCsvJsonAndSvg) {
+  // The downloads are the bytes of laplace-view --csv, --json and --svg of
+  // the same transcript and answers; the SVG, of the result, draws the flow
+  // that the page's switches show: --svg with --arrows for the arrows'
+  // switch and --contours for the lines' (both on as the page opens).
   ScratchDir dir;
-  const std::string transcript =
-      laplace::testing::run_program("1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 0.5\nD\n", {}).out;
+  const std::string answers = "1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 0.5\nD\n";
+  const std::string transcript = laplace::testing::run_program(answers, {}).out;
   write_file(dir.file("run.txt"), transcript);
-  const Outcome made = run({view_program(), dir.file("run.txt"), dir.file("run.html")});
+  write_file(dir.file("answers.txt"), answers);
+  const std::string with_answers = "--answers=" + dir.file("answers.txt");
+  const Outcome made = run({view_program(), with_answers, dir.file("run.txt"), dir.file("run.html")});
   ASSERT_EQ(made.status, 0) << made.err;
   const std::string folder = dir.file("saved");
   ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
@@ -159,9 +165,27 @@ TEST_F(Page, LaplaceViewsPageDownloadsItsCsvJsonAndSvg) {
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out;
   };
-  EXPECT_EQ(read_file(folder + "/run.json"), file_output({"--json"}));
-  EXPECT_EQ(read_file(folder + "/run.csv"), file_output({"--csv"}));
-  EXPECT_EQ(read_file(folder + "/run-pass2-layer3.svg"), file_output({"--svg"}));
+  EXPECT_EQ(read_file(folder + "/run.json"), file_output({"--json", with_answers}));
+  EXPECT_EQ(read_file(folder + "/run.csv"), file_output({"--csv", with_answers}));
+  struct Switches {
+    const char* folder;
+    std::vector<std::string> options;
+  };
+  const Switches settings[] = {{"", {"--svg", "--arrows", "--contours"}},
+                               {"/arrows", {"--svg", "--arrows"}},
+                               {"/contours", {"--svg", "--contours"}},
+                               {"/none", {"--svg"}}};
+  std::vector<std::string> pictures;
+  for (const Switches& s : settings) {
+    SCOPED_TRACE(s.options.back());
+    std::vector<std::string> options = s.options;
+    options.push_back(with_answers);
+    pictures.push_back(file_output(options));
+    EXPECT_EQ(read_file(folder + s.folder + "/run-pass2-layer3.svg"), pictures.back());
+  }
+  // Each setting draws a picture of its own.
+  for (std::size_t a = 0; a < pictures.size(); ++a)
+    for (std::size_t b = a + 1; b < pictures.size(); ++b) EXPECT_NE(pictures[a], pictures[b]) << a << " " << b;
 }
 
 // The texts of the program's dialogue, from the header that the program
