@@ -118,6 +118,9 @@ struct Arrow {
   int column = 0;
   int row = 0;
   double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;  // tail and head, grid units
+  // No flow to show at the point: tail and head the same, so that no way
+  // could be pointed; drawn as a dot.
+  bool still() const { return x1 == x2 && y1 == y2; }
 };
 
 struct ArrowField {

@@ -202,15 +202,25 @@ std::vector<std::string> flow_svg(std::string& out, const Shown& s, const SvgCho
       if (a.arrows.empty()) {
         notes.push_back("No arrows: the potential has the same value at every point (no flow).");
       } else {
-        std::string shafts;
-        for (const Arrow& r : a.arrows)
-          shafts += "<path d=\"" + line(box.x(r.x1), box.y(r.y1), box.x(r.x2), box.y(r.y2)) + "\"/>";
-        out += "<g fill=\"none\" stroke=\"#ffffff\" stroke-opacity=\"0.7\" stroke-width=\"4\">" + shafts + "</g>\n";
-        out += "<g fill=\"none\" stroke=\"#c0143c\" stroke-width=\"1.6\" marker-end=\"url(#head)\">" + shafts + "</g>\n";
+        // A still point is a dot: a path without length would still carry
+        // an arrowhead, pointing nowhere in particular.
+        std::string shafts, dots;
+        for (const Arrow& r : a.arrows) {
+          if (r.still())
+            dots += "<circle cx=\"" + hundredths(box.x(r.x1)) + "\" cy=\"" + hundredths(box.y(r.y1)) + "\" r=\"3\"/>";
+          else
+            shafts += "<path d=\"" + line(box.x(r.x1), box.y(r.y1), box.x(r.x2), box.y(r.y2)) + "\"/>";
+        }
+        if (!shafts.empty()) {
+          out += "<g fill=\"none\" stroke=\"#ffffff\" stroke-opacity=\"0.7\" stroke-width=\"4\">" + shafts + "</g>\n";
+          out += "<g fill=\"none\" stroke=\"#c0143c\" stroke-width=\"1.6\" marker-end=\"url(#head)\">" + shafts + "</g>\n";
+        }
+        if (!dots.empty()) out += "<g fill=\"#c0143c\" stroke=\"#ffffff\" stroke-width=\"1\">" + dots + "</g>\n";
         notes.push_back("Arrows (red): velocity V = grad \u03c6, from low to high potential; central differences inside,");
         notes.push_back("one-sided at the edges, none at the corners (no update uses them). Each arrow is where the flow");
         notes.push_back("carries a particle in the time T = " + significant(a.time, 4) +
                         ", centred on its point; the fastest speed is " + significant(a.fastest, 4) + ".");
+        if (!dots.empty()) notes.push_back("A red dot: no flow at that point at this scale (its arrow would have no length).");
       }
     }
   }

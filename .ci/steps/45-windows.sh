@@ -46,7 +46,8 @@ build/test/app/laplace <"$work/answers.txt" >"$work/run.txt"
 viewer_exe=$(cd "$unpacked/$name" && pwd)/laplace-view.exe
 forms=("" --csv --json --svg "--answers=answers.txt" "--json --answers=answers.txt"
        "--explanations --answers=answers.txt" "--svg --arrows --contours --answers=answers.txt"
-       "--svg --pass=2 --arrows --answers=answers.txt" "--svg --pass=1 --layer=3 --contours --answers=answers.txt")
+       "--svg --pass=2 --arrows --answers=answers.txt" "--svg --pass=1 --layer=3 --contours --answers=answers.txt"
+       "--svg --pass=1 --layer=1 --arrows --contours --answers=answers.txt")
 for k in "${!forms[@]}"; do
   # shellcheck disable=SC2086 # each form is its options, split at blanks
   (cd "$work" && ../viewer/laplace-view ${forms[$k]} run.txt "linux.$k")
@@ -58,4 +59,4 @@ for k in "${!forms[@]}"; do
     exit 1
   fi
 done
-echo "-- laplace-view.exe under Wine: the page, --csv, --json, --svg with and without the flow, and --explanations as on Linux"
+echo "-- laplace-view.exe under Wine: the page, --csv, --json, --svg with and without the flow (its still points as dots), and --explanations as on Linux"

@@ -279,6 +279,9 @@ var LaplaceView = (function () {
     return field;
   }
 
+  // An arrow without length: no flow to show at its point, drawn as a dot.
+  function isStill(q) { return q[0] === q[2] && q[1] === q[3]; }
+
   // dec(n, e): n x 10^e, the power formed by multiplying 1 by 10 |e| times.
   function decimalValue(digits, exponent) {
     var p = 1;
@@ -382,7 +385,7 @@ var LaplaceView = (function () {
     });
     if (arrows) arrows.arrows.forEach(function (q) {
       // No flow at this point: a dot, with no way to point.
-      if (q[0] === q[2] && q[1] === q[3]) s += '<circle class="still" cx="' + X(q[0]) + '" cy="' + Y(q[1]) + '" r="2"' + exact(q) + '/>';
+      if (isStill(q)) s += '<circle class="still" cx="' + X(q[0]) + '" cy="' + Y(q[1]) + '" r="3"' + exact(q) + '/>';
       else s += line(q, 'arrow-halo') + line(q, 'arrow', exact(q) + ' marker-end="url(#flow-head)"');
     });
     return s;
@@ -423,7 +426,8 @@ var LaplaceView = (function () {
         'magnitude: the program uses the spacings only squared). Scale: each arrow is where the flow carries a ' +
         'particle in the time T = ' + esc(significant(arrows.time, 4)) + ', centred on its point; the fastest, at a speed of ' +
         esc(significant(arrows.fastest, 4)) + ', reaches ' + ARROW_REACH + ' of a cell.' +
-        (arrows.missing ? ' No arrow at ' + plural(arrows.missing, 'point', 'points') + ' whose values are not all known.' : ''));
+        (arrows.missing ? ' No arrow at ' + plural(arrows.missing, 'point', 'points') + ' whose values are not all known.' : '') +
+        (arrows.arrows.some(isStill) ? ' A red dot: no flow at that point at this scale (its arrow would have no length).' : ''));
     if (!contours.drawn)
       lines.push('<strong>No equipotential lines:</strong> a value of this layer is not known or not finite.');
     else if (!contours.lines.length)

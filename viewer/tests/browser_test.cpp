@@ -316,6 +316,7 @@ TEST_F(Browser, LogPlotMarksTheBreakAboveItsZeroRow) {
 // back as the same double).
 struct DrawnFlow {
   std::vector<std::array<double, 4>> arrows;                     // arrows and still points, in order
+  std::vector<bool> still;                                       // each drawn as a dot
   std::vector<std::pair<std::string, std::vector<std::array<double, 4>>>> levels;  // "digits e" and its segments
 };
 
@@ -349,7 +350,10 @@ DrawnFlow drawn_flow(const std::string& dom) {
     const std::smatch& m = *it;
     if (m[1].matched) d.levels.push_back({m[1].str() + " " + m[2].str(), {}});
     else if (m[3] == "contour" && !d.levels.empty()) d.levels.back().second.push_back(quad(m[4]));
-    else if (m[3] != "contour") d.arrows.push_back(quad(m[4]));
+    else if (m[3] != "contour") {
+      d.arrows.push_back(quad(m[4]));
+      d.still.push_back(m[3] == "still");
+    }
   }
   return d;
 }
@@ -358,7 +362,9 @@ TEST_F(Browser, TheFlowDrawnIsLaplaceViewsGeometryToTheBit) {
   // The page computes the arrows and the equipotential lines in JavaScript
   // from the model's values and velocities; laplace-view's own functions
   // (view_core/flow.h) compute them in C++. Both must give the same
-  // doubles: the same operations in the same order.
+  // doubles: the same operations in the same order. A point without flow
+  // is a dot in both (view_core/tests/exports_test.cpp for the SVG), and
+  // the key says so where there is one.
   struct Case {
     const char* name;
     const char* answers;
@@ -403,12 +409,19 @@ TEST_F(Browser, TheFlowDrawnIsLaplaceViewsGeometryToTheBit) {
       const ArrowField field = arrows(velocities(layer, spacings), spacings);
       ASSERT_EQ(drawn.arrows.size(), field.arrows.size());
       EXPECT_EQ(field.arrows.empty(), !c.with_answers);
+      bool any_still = false;
       for (std::size_t k = 0; k < field.arrows.size(); ++k) {
         const Arrow& a = field.arrows[k];
         const std::array<double, 4> want{a.x1, a.y1, a.x2, a.y2};
         EXPECT_EQ(drawn.arrows[k], want) << "arrow at " << a.column << "," << a.row << ": drawn " << exactly(drawn.arrows[k])
                                          << ", computed " << exactly(want);
+        EXPECT_EQ(drawn.still[k], a.still()) << "at " << a.column << "," << a.row;
+        any_still = any_still || a.still();
       }
+      const std::size_t key = o.out.find("<div id=\"flow-key\"");
+      ASSERT_NE(key, std::string::npos);
+      const std::string said = o.out.substr(key, o.out.find("</div>", key) - key);
+      EXPECT_EQ(said.find("A red dot: no flow at that point") != std::string::npos, any_still) << said;
       const Contours lines = contours(layer);
       ASSERT_EQ(drawn.levels.size(), lines.lines.size());
       EXPECT_FALSE(lines.lines.empty());
