@@ -706,7 +706,13 @@ var LaplaceView = (function () {
   }
 
   // ---- the convergence plot ----------------------------------------------
+  // The plot's width in its own units follows its width on the screen
+  // (from 400 to 1000), so that its labels keep their size on a phone.
   var W = 1000, H = 300, L = 70, R = 34, T = 14, B = 42;
+  function plotWidth() {
+    var shown = el('plot').getBoundingClientRect().width;
+    return shown > 0 ? Math.round(Math.max(400, Math.min(1000, shown))) : W;
+  }
   var plot = { xmax: 2, lo: -1, hi: 0, zeroRow: false, logX: false, any: false };
 
   function measurePlot() {
@@ -741,7 +747,7 @@ var LaplaceView = (function () {
     return T + (plot.hi - Math.log10(v)) / (plot.hi - plot.lo) * (bottom - T);
   }
   function niceStep(range) {
-    var raw = range / 8, p = Math.pow(10, Math.floor(Math.log10(raw)));
+    var raw = range / Math.max(3, Math.floor(W / 125)), p = Math.pow(10, Math.floor(Math.log10(raw)));
     var m = raw / p;
     return Math.max(1, (m <= 1 ? 1 : m <= 2 ? 2 : m <= 5 ? 5 : 10) * p);
   }
@@ -767,6 +773,8 @@ var LaplaceView = (function () {
   }
 
   function drawPlot() {
+    W = plotWidth();
+    el('plot').setAttribute('viewBox', '0 0 ' + W + ' ' + H);
     var s = '';
     var bottom = H - B - (plot.zeroRow ? 18 : 0);
     for (var d = plot.lo; d <= plot.hi; ++d) {
@@ -1091,6 +1099,7 @@ var LaplaceView = (function () {
       }
     });
     window.addEventListener('hashchange', function () { stop(); applyHash(); });
+    window.addEventListener('resize', function () { if (plotWidth() !== W) drawPlot(); });
     applyHash();
     return {
       refresh: refresh,

@@ -238,6 +238,29 @@ const CONSOLE_COLUMNS = `(() => {
   return { text, inside, scrollWidth: box.scrollWidth, clientWidth: box.clientWidth };
 })()`;
 
+// Before the page's own scripts: keeps each WebAssembly memory that an
+// instance exports, so that its size can be read at the end.
+const KEEP_MEMORIES = `(() => {
+  const kept = window.__wasmMemories = [];
+  const keep = (instance) => {
+    for (const v of Object.values(instance.exports)) if (v instanceof WebAssembly.Memory) kept.push(v);
+    return instance;
+  };
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = function (...args) {
+    return instantiate.apply(this, args).then((r) => { keep(r.instance || r); return r; });
+  };
+  if (WebAssembly.instantiateStreaming) {
+    const streaming = WebAssembly.instantiateStreaming;
+    WebAssembly.instantiateStreaming = function (...args) {
+      return streaming.apply(this, args).then((r) => { keep(r.instance); return r; });
+    };
+  }
+  const Instance = WebAssembly.Instance;
+  WebAssembly.Instance = function (module, imports) { return keep(new Instance(module, imports)); };
+  WebAssembly.Instance.prototype = Instance.prototype;
+})();`;
+
 async function longRun(measured) {
   // Ticks of the page's own timer: the longest gap is how long the page was
   // unable to handle anything.
@@ -261,7 +284,12 @@ async function longRun(measured) {
   measured.slowestAnswerMs = slowest;
   measured.polls = polls;
   measured.longestTimerGapMs = await evaluate('window.__gaps.longest');
-  measured.heapBytes = await evaluate('performance.memory ? performance.memory.usedJSHeapSize : 0');
+  // The JavaScript heap as DevTools counts it (performance.memory rounds
+  // to steps of 10 MB), and the WebAssembly memory of the program and
+  // laplace-view's reader, which only grows: its size is its peak.
+  measured.heapBytes = (await send('Runtime.getHeapUsage')).usedSize;
+  measured.wasmBytes = await evaluate('window.__wasmMemories.reduce((sum, m) => sum + m.buffer.byteLength, 0)');
+  check(measured.wasmBytes > 0, 'the WebAssembly memory was not seen');
   const pane = await evaluate(PANE);
   measured.consoleLines = pane.lines;
   const grid = await evaluate(GRID);
@@ -317,6 +345,7 @@ async function stopRun(measured) {
     browser = await devtools.launch();
     const url = 'file://' + path.resolve(pagePath) +
                 (mode !== 'type' ? '?answers=' + encodeURIComponent(answers) : '');
+    if (mode === 'long') await send('Page.addScriptToEvaluateOnNewDocument', { source: KEEP_MEMORIES });
     // Below 600 px as a phone: touch, and the page's viewport.
     await browser.open(url, { width, height: 900, mobile: width < 600 });
     await waitFor(`!!document.getElementById(${mode === 'view' ? "'grid'" : "'status'"})`, 30000, 'the page');
