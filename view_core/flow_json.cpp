@@ -38,7 +38,9 @@ void write_flow(const std::function<void(std::string_view)>& out, const Pass& pa
     Json frame = Json::array();
     for (const auto& v : velocities(layer_values(pass, pass.frames[k]), s))
       frame.push_back(v ? Json::array({v->u, v->v}) : Json(nullptr));
-    out((k > 0 ? "," : "") + frame.dump());
+    std::string piece = k > 0 ? "," : "";  // (not "," + dump(): GCC 12 at -O3 warns of a false overlap)
+    piece += frame.dump();
+    out(piece);
   }
   out("]}");
 }

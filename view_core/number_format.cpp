@@ -70,7 +70,10 @@ Expansion expand(double v) {
 std::string exponent_form(const std::string& digits, int exponent, bool negative) {
   std::string out = negative ? "-" : "";
   out += digits[0];
-  if (digits.size() > 1) out += "." + digits.substr(1);
+  if (digits.size() > 1) {
+    out += '.';
+    out += digits.substr(1);
+  }
   const int printed = exponent - 1;
   out += printed < 0 ? "E-" : "E+";
   const std::string e = std::to_string(printed < 0 ? -printed : printed);
@@ -125,7 +128,8 @@ std::string hundredths(double v) {
   if (!std::isfinite(n) || std::fabs(n) >= 9.0e15) return "0";
   const auto whole = static_cast<std::int64_t>(n);
   const std::uint64_t magnitude = whole < 0 ? 0 - static_cast<std::uint64_t>(whole) : static_cast<std::uint64_t>(whole);
-  std::string out = (whole < 0 ? "-" : "") + std::to_string(magnitude / 100);
+  std::string out = whole < 0 ? "-" : "";
+  out += std::to_string(magnitude / 100);
   const std::uint64_t cents = magnitude % 100;
   if (cents != 0) {
     out += '.';

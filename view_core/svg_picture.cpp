@@ -180,7 +180,10 @@ std::vector<std::string> flow_svg(std::string& out, const Shown& s, const SvgCho
     } else {
       std::string d;
       for (const ContourLine& l : c.lines)
-        for (const Segment& g : l.segments) d += (d.empty() ? "" : " ") + line(box.x(g.x1), box.y(g.y1), box.x(g.x2), box.y(g.y2));
+        for (const Segment& g : l.segments) {
+          if (!d.empty()) d += ' ';
+          d += line(box.x(g.x1), box.y(g.y1), box.x(g.x2), box.y(g.y2));
+        }
       out += "<path d=\"" + d + "\" fill=\"none\" stroke=\"#ffffff\" stroke-opacity=\"0.7\" stroke-width=\"3.5\"/>\n";
       out += "<path d=\"" + d + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1.2\"/>\n";
       const Level& first = c.lines.front().level;
