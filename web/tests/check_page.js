@@ -19,8 +19,8 @@
 // - phone: at 360, 390 and 414 px, as a phone (touch, the page's viewport),
 //   the whole grid and every control are in the window, nothing scrolls
 //   sideways but the console's own box, no value is cut off, every control
-//   is at least 24 px high and wide (a finger's target), and a tap on a
-//   cell chooses its point.
+//   is at least 24 px high and wide (a finger's target), the plot's labels
+//   are at least 9 px high, and a tap on a cell chooses its point.
 // - print: at the inside of an A4 and of a US Letter sheet, portrait, in the
 //   print media: no button, field or slider, every value whole on one line
 //   inside its cell, everything within the sheet's width; printed (Page.printToPDF) on both papers, one
@@ -220,6 +220,11 @@ async function phone(browser, width) {
   flowPlaced(m, `at ${width} px`);
   for (const [what, left, right] of m.outside) failures.push(`at ${width} px ${what} lies from ${left} to ${right} px`);
   for (const [what, w, h] of m.small) failures.push(`at ${width} px ${what} is ${w} by ${h} px, too small to touch`);
+  // The plot's labels stay readable: drawn in a box of 1000 units, they
+  // would be 4 px high at this width.
+  const label = await browser.evaluate(`Math.min(...[...document.querySelectorAll('#plot text')]
+    .map((t) => t.getBoundingClientRect().height))`);
+  check(label >= 9, `at ${width} px the plot's smallest label is ${label} px high`);
   if (width === 390) await tap(browser, width);
 }
 
