@@ -36,21 +36,27 @@ WINEPREFIX="$top/build/test/windows/wineprefix" bash tests/windows/check-under-w
   build/test/app/laplace "$unpacked/$name/laplace.exe"
 
 # laplace-view.exe from the ZIP reads a transcript as the Linux build does:
-# the same page and the same exports, byte for byte.
+# the same page and the same exports, byte for byte, with the answers and
+# without (the SVG's flow and the explanations are computed from them).
 work=build/test/view-under-wine
 rm -rf "$work"
 mkdir -p "$work"
-build/test/app/laplace <tests/sessions/menu-new-spacings-count-and-start-over.txt >"$work/run.txt"
+cp tests/sessions/menu-new-spacings-count-and-start-over.txt "$work/answers.txt"
+build/test/app/laplace <"$work/answers.txt" >"$work/run.txt"
 viewer_exe=$(cd "$unpacked/$name" && pwd)/laplace-view.exe
-for form in page --csv --json --svg; do
-  option=$form
-  [ "$form" = page ] && option=
-  (cd "$work" && ../viewer/laplace-view $option run.txt "linux.$form")
+forms=("" --csv --json --svg "--answers=answers.txt" "--json --answers=answers.txt"
+       "--explanations --answers=answers.txt" "--svg --arrows --contours --answers=answers.txt"
+       "--svg --pass=2 --arrows --answers=answers.txt" "--svg --pass=1 --layer=3 --contours --answers=answers.txt"
+       "--svg --pass=1 --layer=1 --arrows --contours --answers=answers.txt")
+for k in "${!forms[@]}"; do
+  # shellcheck disable=SC2086 # each form is its options, split at blanks
+  (cd "$work" && ../viewer/laplace-view ${forms[$k]} run.txt "linux.$k")
+  # shellcheck disable=SC2086
   (cd "$work" && WINEPREFIX="$top/build/test/windows/wineprefix" WINEDEBUG=-all \
-    /usr/lib/wine/wine64 "$viewer_exe" $option run.txt "windows.$form")
-  if ! cmp -s "$work/linux.$form" "$work/windows.$form"; then
-    echo "FAIL: laplace-view.exe ${option:-(the page)} under Wine differs from the Linux build" >&2
+    /usr/lib/wine/wine64 "$viewer_exe" ${forms[$k]} run.txt "windows.$k")
+  if ! cmp -s "$work/linux.$k" "$work/windows.$k"; then
+    echo "FAIL: laplace-view.exe ${forms[$k]:-(the page)} under Wine differs from the Linux build" >&2
     exit 1
   fi
 done
-echo "-- laplace-view.exe under Wine: the page, --csv, --json and --svg as on Linux"
+echo "-- laplace-view.exe under Wine: the page, --csv, --json, --svg with and without the flow (its still points as dots), and --explanations as on Linux"

@@ -36,6 +36,8 @@ std::string run_laplace_captured(const std::string& answers, int status);
 std::string run_laplace_at_terminal(const std::string& answers);
 
 std::string read_file(const std::string& path);
+// The lines of `text`, each without its LF or CR LF.
+std::vector<std::string> lines_of(const std::string& text);
 void write_file(const std::string& path, const std::string& content);
 bool file_exists(const std::string& path);
 
