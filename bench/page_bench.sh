@@ -2,11 +2,13 @@
 # How the browser page bears a long run: 100,000 layers of the worked example
 # in laplace.html (headless Chromium, driven by web/tests/drive_page.js), RUNS
 # times. Reports the slowest answer of the page to a poll while the program
-# ran, the longest stall of its own 10 ms timer and its JavaScript heap at the
-# end, each as median, min and max, beside the figures the page is meant to
-# keep (2 s, 2 s, 150 MiB). The test suite checks that the page never hangs
-# and that what it holds does not grow with the run (web/tests/drive_page.js,
-# here too); these figures depend on the machine's load and are judged here.
+# ran, the longest stall of its own 10 ms timer, its JavaScript heap at the
+# end and its WebAssembly memory (the program and laplace-view's reader; it
+# only grows, so this is its peak), each as median, min and max, beside the
+# figures the page is meant to keep (2 s, 2 s, 150 MiB, 150 MiB). The test
+# suite checks that the page never hangs and that what it holds does not grow
+# with the run (web/tests/drive_page.js, here too); these figures depend on
+# the machine's load and are judged here.
 #
 # usage: bench/page_bench.sh [BUILD_DIR]   (a build configured with -DLAPLACE_WEB=ON;
 #        default build/bench-web, configured and built here)
@@ -18,13 +20,13 @@ build=${1:-"$top/build/bench-web"}
 work="$top/build/bench-page"
 mkdir -p "$work"
 
-if [ ! -f "$build/web/wasm/laplace.html" ]; then
+page="$build/web/wasm/web/wasm/laplace.html"
+if [ ! -f "$page" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLAPLACE_WEB=ON -DLAPLACE_TESTS=OFF \
     </dev/null >"$work/configure.log" 2>&1 || { cat "$work/configure.log" >&2; exit 1; }
   cmake --build "$build" -j 2 --target laplace laplace-web </dev/null >"$work/build.log" 2>&1 ||
     { tail -40 "$work/build.log" >&2; exit 1; }
 fi
-page="$build/web/wasm/laplace.html"
 laplace="$build/app/laplace"
 
 # The answers, and the native transcript's head (the set-up's reports) and
@@ -50,7 +52,7 @@ python3 - "$work/runs.jsonl" <<'EOF'
 import json, statistics, sys
 runs = [json.loads(line) for line in open(sys.argv[1])]
 for key, unit, scale, meant in (("slowestAnswerMs", "ms", 1, 2000), ("longestTimerGapMs", "ms", 1, 2000),
-                                ("heapBytes", "MiB", 1 / 1048576, 150)):
+                                ("heapBytes", "MiB", 1 / 1048576, 150), ("wasmBytes", "MiB", 1 / 1048576, 150)):
     values = [r[key] * scale for r in runs]
     median = statistics.median(values)
     print(f"{key}: median {median:.1f} {unit}, min {min(values):.1f}, max {max(values):.1f} "

@@ -4,10 +4,13 @@
 #  1. time: `laplace-view --csv` of a 100,000-layer transcript (80 MB) against
 #     awk 'NF==4{print $1","$2","$3","$4}' on the same file, side by side in
 #     turns (bench/runner.c), both writing their rows to a file;
-#  2. peak memory (the process's own VmHWM at exit, bench/peak.c) of every
-#     output at the default --frames: the page, --json, --csv and --svg, of a
-#     1,000,000-layer transcript (800 MB) and of a run of 100 passes of 2,500
-#     layers each (the menu's B, again and again).
+#  2. peak memory (the process's own VmHWM at exit, bench/peak.c) and wall
+#     time of every output at the default --frames, of the 100,000-layer
+#     transcript, of a 1,000,000-layer one (800 MB) and of a run of 100
+#     passes of 2,500 layers each (the menu's B, again and again): the page,
+#     --json, --csv and --svg without the answers, and with them (--answers)
+#     the page (the flow and the explanations of every frame kept), --json
+#     (the flow's velocities), --explanations and --svg --arrows --contours.
 #
 # Environment: RUNS (interleaved runs, default 11), CC. Scratch files (about
 # 1.1 GB of transcripts) and the summary go to build/bench-view.
@@ -32,7 +35,8 @@ view="$build/viewer/laplace-view"
 
 say "transcripts"
 make_run() {  # NAME ANSWERS
-  [ -s "$work/$1.txt" ] || printf "$2" | "$laplace" >"$work/$1.txt"
+  printf "$2" >"$work/$1.answers"
+  [ -s "$work/$1.txt" ] || "$laplace" <"$work/$1.answers" >"$work/$1.txt"
   printf '%s: %s bytes\n' "$1" "$(stat -c %s "$work/$1.txt")"
 }
 make_run layers-100000 '1 1\n0\n0\n0\n100\nY\nY\n100000\nD\n'
@@ -47,16 +51,28 @@ say "--csv of 100,000 layers against awk ($RUNS runs, microseconds a run: median
   -- laplace-view /dev/null "$work/view.csv" "$view" --csv "$work/layers-100000.txt" | tee "$work/time.txt"
 [ "$(wc -l <"$work/view.csv")" -eq $((1 + 100000 * 15)) ] || { echo "the CSV does not hold every layer" >&2; exit 1; }
 
-say "peak resident set at the default --frames, KiB (VmHWM at exit)"
-printf '| transcript | page | --json | --csv | --svg |\n|---|---|---|---|---|\n' | tee "$work/memory.md"
-for t in layers-100000 layers-1000000 passes-100; do
-  row="| $t"
-  for form in page --json --csv --svg; do
+say "peak resident set at the default --frames, KiB (VmHWM at exit), and wall time, s"
+transcripts=(layers-100000 layers-1000000 passes-100)
+printf '| output | %s |\n|---|---|---|---|\n' "$(IFS='|'; echo "${transcripts[*]}" | sed 's/|/ | /g')" |
+  tee "$work/memory.md"
+forms=(page --json --csv --svg "page --answers" "--json --answers" "--explanations --answers"
+       "--svg --arrows --contours --answers")
+for form in "${forms[@]}"; do
+  row="| \`$form\`"
+  for t in "${transcripts[@]}"; do
     args=("$view")
-    [ "$form" != page ] && args+=("$form")
+    for word in $form; do
+      case $word in
+        page) ;;
+        --answers) args+=("--answers=$work/$t.answers") ;;
+        *) args+=("$word") ;;
+      esac
+    done
     args+=("$work/$t.txt" "$work/out")
+    start=$(date +%s.%N)
     "$work/peak" "${args[@]}" </dev/null 2>"$work/peak.txt" >/dev/null
-    row+=" | $(awk '/^VmHWM/ {print $2}' "$work/peak.txt")"
+    seconds=$(echo "$(date +%s.%N) - $start" | bc)
+    row+=" | $(awk '/^VmHWM/ {print $2}' "$work/peak.txt"), $(printf '%.2f' "$seconds")"
   done
   echo "$row |" | tee -a "$work/memory.md"
 done

@@ -60,12 +60,16 @@ void copy_edges(SolverState& s, int layer) {
   }
 }
 
-void fill_interior_start(SolverState& s) {
+StartSteps start_steps(const SolverState& s) {
   // The sum is formed in 64 bits, so four values near the 32-bit limits still
   // give their true average; inside the 32-bit range this is the same sum.
   const std::int64_t sum = std::int64_t{s.upper} + s.lower + s.left + s.right;
   const auto start = static_cast<std::int32_t>(sum / 4);  // truncates toward zero
-  const float v = to_real(start);
+  return {sum, start, to_real(start)};
+}
+
+void fill_interior_start(SolverState& s) {
+  const float v = start_steps(s).value;
   for (int j = 2; j <= GRID_ROWS - 1; ++j)
     for (int i = 2; i <= GRID_COLUMNS - 1; ++i) s.grid.at(i, j, 1) = v;
 }

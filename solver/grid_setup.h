@@ -24,7 +24,16 @@ void fill_edge(SolverState& state, Side side);
 // Stores layer 1's edges into `layer`.
 void copy_edges(SolverState& state, int layer);
 
-// Stores the truncated integer average of the four values into layer 1's interior.
+// The interior start value: the four boundary values' sum, formed in 64
+// bits, its quarter truncated toward zero, stored as a 32-bit real.
+struct StartSteps {
+  std::int64_t sum;
+  std::int32_t start;
+  float value;
+};
+StartSteps start_steps(const SolverState& state);
+
+// Stores start_steps(state).value into layer 1's interior.
 void fill_interior_start(SolverState& state);
 
 // Sets the mask to 1.0 at every edge point.

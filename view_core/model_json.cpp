@@ -1,9 +1,12 @@
 #include "view_core/model_json.h"
 
+#include <array>
 #include <cmath>
 #include <span>
 #include <nlohmann/json.hpp>
 
+#include "view_core/exports.h"
+#include "view_core/flow_json.h"
 #include "view_core/steady_state.h"
 #include "view_core/thinning.h"
 
@@ -242,7 +245,12 @@ void ModelJsonWriter::begin(const std::string& source, std::size_t max_frames) {
 
 void ModelJsonWriter::pass(const Pass& p) {
   if (!first_pass_) out_(",");
-  out_(html_safe(pass_json(p)));
+  std::string text = html_safe(pass_json(p));
+  text.back() = ',';  // the pass goes on with its flow
+  text.append("\"flow\":");
+  out_(text);
+  write_flow(out_, p);
+  out_("}");
   first_pass_ = false;
 }
 
@@ -281,6 +289,18 @@ std::string model_json(const RunModel& m, const std::string& producer) {
   return out;
 }
 
-std::string exports_json(const std::string& svg) { return html_safe(Json{{"svg", svg}}) + "\n"; }
+void write_exports(const ModelJsonWriter::Out& out, const RunModel& model) {
+  const std::array<std::pair<const char*, SvgChoice>, 4> pictures = {{{"svg", {{}, {}, false, false}},
+                                                                      {"svgArrows", {{}, {}, true, false}},
+                                                                      {"svgContours", {{}, {}, false, true}},
+                                                                      {"svgFlow", {{}, {}, true, true}}}};
+  // One picture at a time: a run of many passes draws a long plot.
+  for (std::size_t k = 0; k < pictures.size(); ++k) {
+    std::string why;
+    out(std::string(k == 0 ? "{\"" : ",\"") + pictures[k].first + "\":");
+    out(html_safe(Json(model_svg(model, pictures[k].second, why))));
+  }
+  out("}\n");
+}
 
 }  // namespace laplace::view

@@ -12,7 +12,7 @@
 
 namespace laplace::view {
 
-inline constexpr int MODEL_VERSION = 2;
+inline constexpr int MODEL_VERSION = 3;
 
 // The model as JSON written in pieces as the transcript is read: what is
 // known from the start, then each pass once its output is over, then the
@@ -37,7 +37,10 @@ class ModelJsonWriter {
 // The whole model at once, in the same bytes.
 std::string model_json(const RunModel& model, const std::string& producer);
 
-// {"svg": svg} in the same form: the page's picture to download.
-std::string exports_json(const std::string& svg);
+// The page's pictures to download in the same form, with a LF, written a
+// picture at a time: {"svg": the SVG of the result, "svgArrows",
+// "svgContours", "svgFlow": the same with the arrows, the equipotential
+// lines, or both}.
+void write_exports(const ModelJsonWriter::Out& out, const RunModel& model);
 
 }  // namespace laplace::view

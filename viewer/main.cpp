@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "view_core/explanation.h"
 #include "view_core/exports.h"
 #include "view_core/model_json.h"
 #include "view_core/run_reader.h"
@@ -47,10 +48,17 @@ Options:
       --csv           write CSV: pass,layer,column,row,value, one row per
                       interior point of every layer, the value as printed.
       --json          write the run model as JSON (see laplace-view(1)).
+      --explanations  write how each value of each kept layer came about, as
+                      JSON (see laplace-view(1)): the program's arithmetic
+                      run again with each pass's answers.
       --svg           write an SVG picture: the grid of one layer and the
                       convergence plot.
       --pass=P        the pass that --svg shows (default: the last one).
       --layer=N       the layer that --svg shows (default: the pass's last).
+      --arrows        with --svg: the velocity of the flow as arrows over
+                      the grid (needs dx and dy: a terminal capture, or
+                      --answers).
+      --contours      with --svg: the equipotential lines over the grid.
       --answers=FILE  FILE holds the answers that produced the run (what
                       was piped into laplace); the page and the model then
                       give each pass's dx, dy, boundary values and count.
@@ -67,7 +75,7 @@ it), laplace-view names the line and the reason on standard error, writes
 nothing and exits with status 1. Wrong usage exits with status 2.
 )";
 
-enum class Format { page, csv, json, svg };
+enum class Format { page, csv, json, svg, explanations };
 
 struct Arguments {
   std::string input;
@@ -134,7 +142,7 @@ void release(std::vector<T>& items, std::size_t keep) {
   items.shrink_to_fit();
 }
 
-enum Option { CSV = 1000, JSON, SVG, PASS, LAYER, ANSWERS, FRAMES, VERSION };
+enum Option { CSV = 1000, JSON, SVG, EXPLANATIONS, PASS, LAYER, ARROWS, CONTOURS, ANSWERS, FRAMES, VERSION };
 
 }  // namespace
 
@@ -142,7 +150,9 @@ int main(int argc, char** argv) {
   static const option OPTIONS[] = {
       {"output", required_argument, nullptr, 'o'}, {"csv", no_argument, nullptr, CSV},
       {"json", no_argument, nullptr, JSON},         {"svg", no_argument, nullptr, SVG},
+      {"explanations", no_argument, nullptr, EXPLANATIONS},
       {"pass", required_argument, nullptr, PASS},   {"layer", required_argument, nullptr, LAYER},
+      {"arrows", no_argument, nullptr, ARROWS},     {"contours", no_argument, nullptr, CONTOURS},
       {"answers", required_argument, nullptr, ANSWERS}, {"frames", required_argument, nullptr, FRAMES},
       {"help", no_argument, nullptr, 'h'},          {"version", no_argument, nullptr, VERSION},
       {nullptr, 0, nullptr, 0}};
@@ -159,6 +169,7 @@ int main(int argc, char** argv) {
       case CSV: a.format = Format::csv; ++formats; break;
       case JSON: a.format = Format::json; ++formats; break;
       case SVG: a.format = Format::svg; ++formats; break;
+      case EXPLANATIONS: a.format = Format::explanations; ++formats; break;
       case PASS: {
         const auto n = parse_count(value, 9);
         if (!n || *n < 1) return usage_error("--pass needs a pass number of at least 1, not \"" + value + "\"");
@@ -171,6 +182,8 @@ int main(int argc, char** argv) {
         a.svg.layer = *n;
         break;
       }
+      case ARROWS: a.svg.arrows = true; break;
+      case CONTOURS: a.svg.contours = true; break;
       case ANSWERS: a.answers = value; break;
       case FRAMES: {
         if (!value.empty() && value.find_first_not_of("0123456789") == std::string::npos && value.size() > 9)
@@ -191,8 +204,9 @@ int main(int argc, char** argv) {
   if (names.empty()) return usage_error("give the transcript to show (\"-\" for standard input)");
   if (names.size() > 2 || (names.size() == 2 && output_option))
     return usage_error("give one transcript and at most one output (as the second name or with -o)");
-  if (formats > 1) return usage_error("give at most one of --csv, --json and --svg");
-  if ((a.svg.pass || a.svg.layer) && a.format != Format::svg) return usage_error("--pass and --layer choose what --svg shows");
+  if (formats > 1) return usage_error("give at most one of --csv, --json, --svg and --explanations");
+  if ((a.svg.pass || a.svg.layer || a.svg.arrows || a.svg.contours) && a.format != Format::svg)
+    return usage_error("--pass, --layer, --arrows and --contours choose what --svg shows");
   a.input = names[0];
   if (names.size() == 2) a.output = names[1];
   if (output_option) a.output = *output_option;
@@ -229,6 +243,8 @@ int main(int argc, char** argv) {
     }
   };
   ModelJsonWriter json(emit, producer);
+  ExplanationsWriter explanations(emit);
+  std::vector<ExplainedPass> explained;  // the page's, written after its model
   switch (a.format) {
     case Format::csv:
       emit(CSV_HEADER);
@@ -259,9 +275,18 @@ int main(int argc, char** argv) {
       json.begin(a.input == "-" ? std::string() : display_name(a.input), std::max<std::size_t>(a.max_frames, 2));
       reader.on_pass_over([&](Pass& p) {
         json.pass(p);
+        if (a.format == Format::page) explained.push_back(explained_pass(p));
         // The page's picture needs a pass's last layer and its plot.
         release(p.frames, 1);
         if (a.format == Format::json) release(p.plot, 0);
+      });
+      break;
+    case Format::explanations:
+      explanations.begin();
+      reader.on_pass_over([&](Pass& p) {
+        explanations.pass(explained_pass(p));
+        release(p.frames, 0);
+        release(p.plot, 0);
       });
       break;
     case Format::svg:
@@ -312,11 +337,18 @@ int main(int argc, char** argv) {
   switch (a.format) {
     case Format::page: {
       json.end(model);
-      std::string why;
-      page_after_data(emit, exports_json(model_svg(model, {}, why)));
+      page_after_data(
+          emit, [&](const PageOut& o) { write_exports(o, model); },
+          [&](const PageOut& o) {
+            ExplanationsWriter writer(o);
+            writer.begin();
+            for (const ExplainedPass& p : explained) writer.pass(p);
+            writer.end();
+          });
       break;
     }
     case Format::json: json.end(model); break;
+    case Format::explanations: explanations.end(); break;
     case Format::csv: break;
     case Format::svg: {
       std::string why;

@@ -12,13 +12,18 @@ namespace laplace::view {
 
 using PageOut = std::function<void(std::string_view)>;
 
+// Writes a part of the page's data.
+using PageWriter = std::function<void(const PageOut&)>;
+
 // The page up to its data, titled `title`.
 void page_before_data(const PageOut& out, const std::string& title);
-// The page after its data: the downloads `exports_json` (as model_json.h
-// writes them, safe inside a script element) and the script.
-void page_after_data(const PageOut& out, const std::string& exports_json);
+// The page after its data: its downloads and the explanations of its values
+// (each safe inside a script element, as model_json.h and explanation.h
+// write them), each written by its writer, and the script.
+void page_after_data(const PageOut& out, const PageWriter& exports, const PageWriter& explanations);
 
 // The whole page for the model `model_json`.
-std::string render_page(const std::string& model_json, const std::string& exports_json, const std::string& title);
+std::string render_page(const std::string& model_json, const std::string& exports_json,
+                        const std::string& explanations_json, const std::string& title);
 
 }  // namespace laplace::view

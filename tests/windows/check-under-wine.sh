@@ -206,17 +206,22 @@ for name in output-not-writable.readonly output-closed.closed; do
 done
 check input-from-the-null-device /dev/null file
 
-# laplace-view of both builds on a saved run, in its four forms.
-"$linux" <"$top/tests/sessions/menu-new-spacings-count-and-start-over.txt" >"$work/run.txt"
-for form in page --csv --json --svg; do
-  option=$form
-  [ "$form" = page ] && option=
+# laplace-view of both builds on a saved run, in every form, with the
+# answers and without (the SVG's flow and the explanations are computed
+# from them).
+cp "$top/tests/sessions/menu-new-spacings-count-and-start-over.txt" "$work/answers.txt"
+"$linux" <"$work/answers.txt" >"$work/run.txt"
+forms=("" --csv --json --svg "--answers=answers.txt" "--json --answers=answers.txt"
+       "--explanations --answers=answers.txt" "--svg --arrows --contours --answers=answers.txt"
+       "--svg --pass=2 --arrows --answers=answers.txt" "--svg --pass=1 --layer=3 --contours --answers=answers.txt"
+       "--svg --pass=1 --layer=1 --arrows --contours --answers=answers.txt")
+for k in "${!forms[@]}"; do
   cases=$((cases + 1))
-  # shellcheck disable=SC2086
-  (cd "$work" && "$linux_view" $option run.txt "linux.$form" && "$wine" "$windows_view" $option run.txt "windows.$form") ||
-    { echo "FAIL: laplace-view ${option:-(the page)} did not run" >&2; failed=1; continue; }
-  if ! cmp -s "$work/linux.$form" "$work/windows.$form"; then
-    echo "FAIL: laplace-view.exe ${option:-(the page)} under Wine differs from the Linux build" >&2
+  # shellcheck disable=SC2086 # each form is its options, split at blanks
+  (cd "$work" && "$linux_view" ${forms[$k]} run.txt "linux.$k" && "$wine" "$windows_view" ${forms[$k]} run.txt "windows.$k") ||
+    { echo "FAIL: laplace-view ${forms[$k]:-(the page)} did not run" >&2; failed=1; continue; }
+  if ! cmp -s "$work/linux.$k" "$work/windows.$k"; then
+    echo "FAIL: laplace-view.exe ${forms[$k]:-(the page)} under Wine differs from the Linux build" >&2
     failed=1
   fi
 done

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,16 +17,6 @@
 
 namespace laplace::view::testing {
 namespace {
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
-}
 
 std::string last_field(const std::string& line, char separator) {
   std::string field = line.substr(line.find_last_of(separator) + 1);
@@ -107,7 +98,7 @@ TEST(Exports, JsonCarriesItsVersionAndTheModel) {
   ASSERT_EQ(o.out.back(), '\n');
   const auto j = nlohmann::json::parse(o.out);
   EXPECT_EQ(j["format"], "laplace-run-model");
-  EXPECT_EQ(j["version"], 2);
+  EXPECT_EQ(j["version"], 3);
   EXPECT_FALSE(j["grid"].contains("maxLayers"));  // the program computes any number of layers
   EXPECT_EQ(j["source"], "");  // standard input has no name
   EXPECT_EQ(j["grid"]["columns"], 7);
@@ -170,7 +161,8 @@ TEST(Exports, SvgShowsTheChosenLayer) {
   ASSERT_EQ(last.status, 0) << last.err;
   EXPECT_EQ(last.out.rfind("<?xml", 0), 0u);
   EXPECT_TRUE(last.out.ends_with("</svg>\n"));
-  EXPECT_NE(last.out.find("Pass 3, layer 6 of run.txt"), std::string::npos);
+  EXPECT_NE(last.out.find(">Pass 3, layer 6<"), std::string::npos);
+  EXPECT_NE(last.out.find(">run.txt<"), std::string::npos);
   EXPECT_NE(last.out.find("computed by laplace-view"), std::string::npos);
   // Layer 2 of pass 1 holds the worked example's 12.5 at column 2, row 2.
   const Outcome chosen = run({view_program(), "--svg", "--pass=1", "--layer=2", dir.file("run.txt")});
@@ -188,6 +180,59 @@ TEST(Exports, SvgShowsTheChosenLayer) {
     EXPECT_EQ(o.out, "");
     EXPECT_NE(o.err.find("nothing written"), std::string::npos);
   }
+}
+
+TEST(Exports, SvgDrawsAPointWithoutFlowAsADot) {
+  // The worked example (dx = dy = 1; 0, 0, 0 and 100). Layer 1 holds 25 at
+  // every interior point: by hand, u = (25 - 25) / 2 and v = (25 - 25) / 2
+  // at (3,3), (4,3) and (5,3), and nowhere else both are 0 (beside an edge
+  // one difference meets a 0 or the 100). Those three are dots in the
+  // middle of their cells, the other 28 points arrows. Layer 2 has no such
+  // point: no dot, and the key does not speak of one.
+  ScratchDir dir;
+  const std::string answers = "1 1\n0\n0\n0\n100\nY\nY\n3\nD\n";
+  write_file(dir.file("run.txt"), run_laplace(answers));
+  write_file(dir.file("answers.txt"), answers);
+  const auto svg = [&](const char* layer) {
+    const Outcome o = run({view_program(), "--svg", "--arrows", "--pass=1", layer, "--answers=" + dir.file("answers.txt"),
+                           dir.file("run.txt")});
+    EXPECT_EQ(o.status, 0) << o.err;
+    return o.out;
+  };
+  const std::regex dot(R"re(<circle cx="([-\d.]+)" cy="([-\d.]+)" r="3"/>)re");
+  const std::regex cell(R"re(<rect x="([-\d.]+)" y="([-\d.]+)" width="(108)" height="([\d.]+)" fill)re");
+  const std::regex shafts(R"re(marker-end="url\(#head\)">(.*?)</g>)re");
+  const auto count = [](const std::string& text, const std::regex& r) {
+    return std::distance(std::sregex_iterator(text.begin(), text.end(), r), std::sregex_iterator());
+  };
+
+  const std::string first = svg("--layer=1");
+  std::vector<std::pair<double, double>> middles;  // the grid's cells, upper row first
+  for (auto it = std::sregex_iterator(first.begin(), first.end(), cell); it != std::sregex_iterator(); ++it)
+    middles.push_back({std::stod((*it)[1]) + std::stod((*it)[3]) / 2, std::stod((*it)[2]) + std::stod((*it)[4]) / 2});
+  ASSERT_EQ(middles.size(), 35u);
+  const auto middle_of = [&](int i, int j) { return middles[static_cast<std::size_t>((5 - j) * 7 + (i - 1))]; };
+  std::vector<std::pair<double, double>> dots;
+  for (auto it = std::sregex_iterator(first.begin(), first.end(), dot); it != std::sregex_iterator(); ++it)
+    dots.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
+  ASSERT_EQ(dots.size(), 3u) << first;
+  for (int i = 3; i <= 5; ++i) {
+    const auto [x, y] = middle_of(i, 3);
+    EXPECT_NEAR(dots[static_cast<std::size_t>(i - 3)].first, x, 0.01) << "column " << i;
+    EXPECT_NEAR(dots[static_cast<std::size_t>(i - 3)].second, y, 0.01) << "column " << i;
+  }
+  std::smatch arrows;
+  ASSERT_TRUE(std::regex_search(first, arrows, shafts));
+  const std::string drawn = arrows[1];
+  EXPECT_EQ(count(drawn, std::regex("<path ")), 28);
+  EXPECT_NE(first.find("A red dot: no flow at that point"), std::string::npos);
+
+  const std::string second = svg("--layer=2");
+  EXPECT_EQ(count(second, dot), 0);
+  ASSERT_TRUE(std::regex_search(second, arrows, shafts));
+  const std::string all = arrows[1];
+  EXPECT_EQ(count(all, std::regex("<path ")), 31);
+  EXPECT_EQ(second.find("A red dot"), std::string::npos);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // screenshot for a person to look at.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -14,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "view_core/flow.h"
+#include "view_core/run_reader.h"
 #include "viewer/tests/process.h"
 
 namespace laplace::view::testing {
@@ -67,8 +71,15 @@ Plain read_plainly(const std::string& transcript) {
   return p;
 }
 
-Cells cells_in(const std::string& dom) {
+// The text of every cell. A value stands in a span and may hold a <wbr>,
+// where a narrow cell breaks it; the upper left cell also holds the flow's
+// drawing. None of these is part of the text.
+Cells cells_in(std::string dom) {
   Cells cells;
+  const std::size_t svg = dom.find("<svg id=\"flow\"");
+  if (svg != std::string::npos) dom.erase(svg, dom.find("</svg>", svg) + 6 - svg);
+  for (const std::string tag : {"<wbr>", "<span class=\"value\">", "</span>"})
+    for (std::size_t at; (at = dom.find(tag)) != std::string::npos;) dom.erase(at, tag.size());
   static const std::regex cell(R"re(data-col="(\d)" data-row="(\d)"[^>]*>([^<]*)</td>)re");
   for (auto it = std::sregex_iterator(dom.begin(), dom.end(), cell); it != std::sregex_iterator(); ++it)
     cells[{std::stoi((*it)[1]), std::stoi((*it)[2])}] = (*it)[3];
@@ -138,9 +149,12 @@ void expect_grid_in_window(const std::string& dom, int width) {
 
 TEST_F(Browser, OpensAtALayerAndShowsTheTranscriptsValues) {
   ScratchDir dir;
-  const std::string transcript = run_laplace("1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 0.5\nD\n");
+  // With its answers, so that the screenshot shows the flow over the grid.
+  const std::string answers = "1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 0.5\nD\n";
+  const std::string transcript = run_laplace(answers);
   write_file(dir.file("run.txt"), transcript);
-  const Outcome made = run({view_program(), dir.file("run.txt"), dir.file("page.html")});
+  write_file(dir.file("answers.txt"), answers);
+  const Outcome made = run({view_program(), "--answers=" + dir.file("answers.txt"), dir.file("run.txt"), dir.file("page.html")});
   ASSERT_EQ(made.status, 0) << made.err;
   const Plain plain = read_plainly(transcript);
   ASSERT_EQ(plain.edges.size(), 20u);
@@ -178,7 +192,7 @@ TEST_F(Browser, OpensAtALayerAndShowsTheTranscriptsValues) {
   std::vector<std::string> cmd = browser_command(dir);
   cmd.push_back("--window-size=1400,900");
   cmd.push_back(std::string("--screenshot=") + LAPLACE_VIEW_SCREENSHOT);
-  cmd.push_back("file://" + dir.file("page.html"));
+  cmd.push_back("file://" + dir.file("page.html") + "#pass=2&layer=3&point=4,4");  // a point explained
   const Outcome shot = run(cmd);
   ASSERT_EQ(shot.status, 0) << shot.err;
   const std::string png = read_file(LAPLACE_VIEW_SCREENSHOT);
@@ -292,6 +306,213 @@ TEST_F(Browser, LogPlotMarksTheBreakAboveItsZeroRow) {
     const Outcome o = run(cmd);
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_NE(measured_text(o.out).find(c.breaks), std::string::npos) << measured_text(o.out);
+  }
+}
+
+// ---- the flow ----------------------------------------------------------------
+
+// What the page drew of the flow, in grid units as its lines keep them
+// (data-q, each number as JavaScript writes it: the shortest text that reads
+// back as the same double).
+struct DrawnFlow {
+  std::vector<std::array<double, 4>> arrows;                     // arrows and still points, in order
+  std::vector<bool> still;                                       // each drawn as a dot
+  std::vector<std::pair<std::string, std::vector<std::array<double, 4>>>> levels;  // "digits e" and its segments
+};
+
+std::array<double, 4> quad(const std::string& text) {
+  std::array<double, 4> q{};
+  std::istringstream in(text);
+  for (double& v : q) {
+    std::string word;
+    in >> word;
+    v = std::strtod(word.c_str(), nullptr);
+  }
+  return q;
+}
+
+// Four numbers to the last bit, for a failure's message.
+std::string exactly(const std::array<double, 4>& q) {
+  std::ostringstream out;
+  out.precision(17);
+  out << q[0] << " " << q[1] << " " << q[2] << " " << q[3];
+  return out.str();
+}
+
+DrawnFlow drawn_flow(const std::string& dom) {
+  DrawnFlow d;
+  const std::size_t from = dom.find("<svg id=\"flow\""), to = dom.find("</svg>", from);
+  if (from == std::string::npos || to == std::string::npos) return d;
+  const std::string svg = dom.substr(from, to - from);
+  static const std::regex item(
+      R"re(<g class="level" data-digits="(-?\d+)" data-exponent="(-?\d+)">|class="(contour|arrow|still)"[^>]*data-q="([^"]*)")re");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), item); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    if (m[1].matched) d.levels.push_back({m[1].str() + " " + m[2].str(), {}});
+    else if (m[3] == "contour" && !d.levels.empty()) d.levels.back().second.push_back(quad(m[4]));
+    else if (m[3] != "contour") {
+      d.arrows.push_back(quad(m[4]));
+      d.still.push_back(m[3] == "still");
+    }
+  }
+  return d;
+}
+
+TEST_F(Browser, TheFlowDrawnIsLaplaceViewsGeometryToTheBit) {
+  // The page computes the arrows and the equipotential lines in JavaScript
+  // from the model's values and velocities; laplace-view's own functions
+  // (view_core/flow.h) compute them in C++. Both must give the same
+  // doubles: the same operations in the same order. A point without flow
+  // is a dot in both (view_core/tests/exports_test.cpp for the SVG), and
+  // the key says so where there is one.
+  struct Case {
+    const char* name;
+    const char* answers;
+    bool with_answers;
+  };
+  const Case cases[] = {
+      {"the worked example", "1 1\n0\n0\n0\n100\nY\nY\n6\nD\n", true},
+      {"negative and unequal spacings", "-0.3 2.5\n3\n-20\n7\n1000\nY\nY\n9\nD\n", true},
+      {"a small range of values", "1 1\n1000\n1001\n999\n1002\nY\nY\n4\nD\n", true},
+      {"no answers: lines but no arrows", "1 1\n0\n0\n0\n100\nY\nY\n6\nD\n", false},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string transcript = run_laplace(c.answers);
+    write_file(dir.file("run.txt"), transcript);
+    write_file(dir.file("answers.txt"), c.answers);
+    std::vector<std::string> make = {view_program()};
+    if (c.with_answers) make.push_back("--answers=" + dir.file("answers.txt"));
+    make.insert(make.end(), {dir.file("run.txt"), dir.file("page.html")});
+    const Outcome made = run(make);
+    ASSERT_EQ(made.status, 0) << made.err;
+
+    RunReader reader({2000, "run.txt"});
+    if (c.with_answers) reader.answers_file(c.answers);
+    reader.feed(transcript);
+    reader.end();
+    const RunModel model = reader.model();
+    ASSERT_EQ(model.passes.size(), 1u);
+    const Pass& pass = model.passes.front();
+    for (const Frame& frame : {pass.frames.front(), pass.frames[2], pass.frames.back()}) {
+      SCOPED_TRACE("layer " + std::to_string(frame.layer));
+      std::vector<std::string> cmd = browser_command(dir);
+      cmd.push_back("--dump-dom");
+      cmd.push_back("file://" + dir.file("page.html") + "#pass=1&layer=" + std::to_string(frame.layer));
+      const Outcome o = run(cmd);
+      ASSERT_EQ(o.status, 0) << o.err;
+      const DrawnFlow drawn = drawn_flow(o.out);
+
+      const auto layer = layer_values(pass, frame);
+      const FlowSpacings spacings = flow_spacings(pass.settings);
+      const ArrowField field = arrows(velocities(layer, spacings), spacings);
+      ASSERT_EQ(drawn.arrows.size(), field.arrows.size());
+      EXPECT_EQ(field.arrows.empty(), !c.with_answers);
+      bool any_still = false;
+      for (std::size_t k = 0; k < field.arrows.size(); ++k) {
+        const Arrow& a = field.arrows[k];
+        const std::array<double, 4> want{a.x1, a.y1, a.x2, a.y2};
+        EXPECT_EQ(drawn.arrows[k], want) << "arrow at " << a.column << "," << a.row << ": drawn " << exactly(drawn.arrows[k])
+                                         << ", computed " << exactly(want);
+        EXPECT_EQ(drawn.still[k], a.still()) << "at " << a.column << "," << a.row;
+        any_still = any_still || a.still();
+      }
+      const std::size_t key = o.out.find("<div id=\"flow-key\"");
+      ASSERT_NE(key, std::string::npos);
+      const std::string said = o.out.substr(key, o.out.find("</div>", key) - key);
+      EXPECT_EQ(said.find("A red dot: no flow at that point") != std::string::npos, any_still) << said;
+      const Contours lines = contours(layer);
+      ASSERT_EQ(drawn.levels.size(), lines.lines.size());
+      EXPECT_FALSE(lines.lines.empty());
+      for (std::size_t k = 0; k < lines.lines.size(); ++k) {
+        const ContourLine& line = lines.lines[k];
+        EXPECT_EQ(drawn.levels[k].first, std::to_string(line.level.digits) + " " + std::to_string(line.level.exponent));
+        ASSERT_EQ(drawn.levels[k].second.size(), line.segments.size()) << line.level.value;
+        for (std::size_t n = 0; n < line.segments.size(); ++n) {
+          const Segment& q = line.segments[n];
+          const std::array<double, 4> want{q.x1, q.y1, q.x2, q.y2};
+          EXPECT_EQ(drawn.levels[k].second[n], want) << "level " << line.level.value << ": drawn "
+                                                     << exactly(drawn.levels[k].second[n]) << ", computed " << exactly(want);
+        }
+      }
+    }
+  }
+}
+
+// ---- how a value came about ------------------------------------------------------
+
+// The numbers of the point's panel, by the name of the step each stands for
+// (the first of a name that stands twice), and the panel's text.
+struct Panel {
+  std::map<std::string, std::string> steps;
+  std::string text;
+};
+
+Panel panel_in(const std::string& dom) {
+  Panel panel;
+  const std::size_t from = dom.find("<section id=\"point\""), to = dom.find("</section>", from);
+  if (from == std::string::npos || to == std::string::npos) return panel;
+  const std::string html = dom.substr(from, to - from);
+  static const std::regex number(R"re(data-step="(\w+)">([^<]*)<)re");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), number); it != std::sregex_iterator(); ++it)
+    panel.steps.insert({(*it)[1], (*it)[2]});
+  panel.text = std::regex_replace(std::regex_replace(html, std::regex("<[^>]*>"), " "), std::regex("\\s+"), " ");
+  return panel;
+}
+
+TEST_F(Browser, APointChosenInTheAddressIsExplainedAsComputedByHand) {
+  // The worked example, dx = dy = 1, lower, right and left 0, upper 100.
+  // Layer 2 at (4,4), by hand from layer 1 (the interior 25, the upper
+  // edge 100): right 25 + left 25 = 50, over dx^2 = 1: 50; up 100 + down
+  // 25 = 125, over dy^2 = 1: 125; r = 175; the coefficient
+  // (1 x 1) / (2 + 2) = 0.25; 175 x 0.25 = 43.75, printed 43.750000.
+  ScratchDir dir;
+  const std::string answers = "1 1\n0\n0\n0\n100\nY\nY\n3\nD\n";
+  write_file(dir.file("run.txt"), run_laplace(answers));
+  write_file(dir.file("answers.txt"), answers);
+  struct Case {
+    const char* address;
+    bool with_answers;
+    std::map<std::string, std::string> steps;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"#pass=1&layer=2&point=4,4", true,
+       {{"right", "25.0000000"}, {"left", "25.0000000"}, {"up", "100.000000"}, {"down", "25.0000000"},
+        {"sx", "50"}, {"dxSquared", "1"}, {"quotientX", "50"}, {"termX", "50.0000000"}, {"sy", "125"},
+        {"dySquared", "1"}, {"termY", "125"}, {"termYStored", "125.000000"}, {"r", "175"},
+        {"coefficient", "0.250000000"}, {"product", "43.75"}, {"value", "43.7500000"},
+        {"a", "2"}, {"b", "2"}, {"d", "4"}, {"p", "1"}, {"quotient", "0.25"}},
+       "Column 4, row 4, layer 2: 43.750000 An update: the program computed it from layer 1"},
+      {"#pass=1&layer=3&point=4,5", true, {{"value", "100.000000"}},
+       "An edge: the set-up stored the upper boundary value, 100, as the 32-bit real 100.000000"},
+      {"#pass=1&layer=1&point=3,2", true, {{"value", "25.0000000"}}, "Layer 1: the start value"},
+      {"#pass=1&layer=2&point=4,4", false, {}, "How it came about is not known"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.address) + (c.with_answers ? "" : " without answers"));
+    std::vector<std::string> make = {view_program()};
+    if (c.with_answers) make.push_back("--answers=" + dir.file("answers.txt"));
+    make.insert(make.end(), {dir.file("run.txt"), dir.file("page.html")});
+    const Outcome made = run(make);
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::vector<std::string> cmd = browser_command(dir);
+    cmd.push_back("--dump-dom");
+    cmd.push_back("file://" + dir.file("page.html") + c.address);
+    const Outcome o = run(cmd);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Panel panel = panel_in(o.out);
+    EXPECT_NE(panel.text.find(c.says), std::string::npos) << panel.text;
+    for (const auto& [name, text] : c.steps) {
+      const auto at = panel.steps.find(name);
+      ASSERT_NE(at, panel.steps.end()) << name << " in " << panel.text;
+      EXPECT_EQ(at->second, text) << name;
+    }
+    if (c.steps.count("up") != 0) {
+      EXPECT_NE(panel.text.find("up (4, 5) edge, layer 1"), std::string::npos) << panel.text;
+      EXPECT_NE(panel.text.find("down (4, 3) layer 1"), std::string::npos) << panel.text;
+    }
   }
 }
 

@@ -1,10 +1,12 @@
 // The page as text: self-contained, with the run model and the downloads as
-// its data, byte for byte what --json, --csv and --svg write, and safe
-// inside its script elements whatever the transcript's name.
+// its data, byte for byte what --json, --csv and --svg (with the flow or
+// without) write, and safe inside its script elements whatever the
+// transcript's name.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "viewer/tests/process.h"
 
@@ -33,6 +35,7 @@ TEST(Page, CarriesTheModelAndTheDownloadsAsTheCommandWritesThem) {
   EXPECT_EQ(rest.find("https://"), std::string::npos);
   EXPECT_EQ(page.out.find("@DATA@"), std::string::npos);
   EXPECT_EQ(page.out.find("@EXPORTS@"), std::string::npos);
+  EXPECT_EQ(page.out.find("@EXPLANATIONS@"), std::string::npos);
 
   const Outcome json = run({view_program(), "--json", dir.file("run.txt")});
   const Outcome csv = run({view_program(), "--csv", dir.file("run.txt")});
@@ -61,6 +64,36 @@ TEST(Page, CarriesTheModelAndTheDownloadsAsTheCommandWritesThem) {
   EXPECT_EQ(run({view_program(), "--csv", "--frames=2000", dir.file("run.txt")}).out, csv.out);
 }
 
+// With the answers: the pictures of the flow to download, the model with the
+// flow, and the explanations, as the command writes them.
+TEST(Page, CarriesTheFlowAndTheExplanationsAsTheCommandWritesThem) {
+  ScratchDir dir;
+  write_file(dir.file("answers.txt"), "1 1\n0\n0\n0\n100\nY\nY\n3\nA\n0.5 0.5\nD\n");
+  write_file(dir.file("run.txt"), run_laplace(read_file(dir.file("answers.txt"))));
+  const std::string answers = "--answers=" + dir.file("answers.txt");
+  const auto output = [&](const std::vector<std::string>& options) {
+    std::vector<std::string> argv = {view_program(), answers};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(dir.file("run.txt"));
+    const Outcome o = run(argv);
+    EXPECT_EQ(o.status, 0) << o.err;
+    return o.out;
+  };
+  const std::string page = output({});
+  const std::string json = output({"--json"});
+  const std::string explanations = output({"--explanations"});
+  EXPECT_EQ(script_text(page, "run-data"), json);
+  EXPECT_EQ(script_text(page, "explanations"), explanations);
+  EXPECT_EQ(nlohmann::json::parse(json)["passes"][1]["flow"]["status"], "known");
+  EXPECT_EQ(nlohmann::json::parse(explanations)["passes"][1]["status"], "known");
+  const auto downloads = nlohmann::json::parse(script_text(page, "exports"));
+  EXPECT_EQ(downloads["svg"].get<std::string>(), output({"--svg"}));
+  EXPECT_EQ(downloads["svgArrows"].get<std::string>(), output({"--svg", "--arrows"}));
+  EXPECT_EQ(downloads["svgContours"].get<std::string>(), output({"--svg", "--contours"}));
+  EXPECT_EQ(downloads["svgFlow"].get<std::string>(), output({"--svg", "--contours", "--arrows"}));
+  EXPECT_NE(downloads["svgFlow"].get<std::string>(), downloads["svg"].get<std::string>());
+}
+
 TEST(Page, NameCannotBreakOutOfItsElements) {
   ScratchDir dir;
   const std::string name = "a<script><b>&\"'.txt";
@@ -74,6 +107,7 @@ TEST(Page, NameCannotBreakOutOfItsElements) {
   for (const char* text : {"<", ">", "&"}) {
     EXPECT_EQ(data.find(text), std::string::npos) << text;
     EXPECT_EQ(script_text(page.out, "exports").find(text), std::string::npos) << text;
+    EXPECT_EQ(script_text(page.out, "explanations").find(text), std::string::npos) << text;
   }
 }
 

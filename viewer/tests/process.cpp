@@ -1,5 +1,6 @@
 #include "viewer/tests/process.h"
 
+#include <sstream>
 #include <stdexcept>
 
 #include "tests/support/process_runner.h"
@@ -48,6 +49,16 @@ std::string run_laplace_at_terminal(const std::string& answers) {
   const laplace::testing::RunResult r = laplace::testing::run_program(answers, options);
   if (r.signal != 0) throw std::runtime_error("laplace at the terminal did not end: " + r.out);
   return r.out;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
 }
 
 }  // namespace laplace::view::testing

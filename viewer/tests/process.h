@@ -42,4 +42,7 @@ using laplace::testing::read_file;
 using laplace::testing::ScratchDir;
 using laplace::testing::write_file;
 
+// The lines of `text`, each without its LF or CR LF.
+std::vector<std::string> lines_of(const std::string& text);
+
 }  // namespace laplace::view::testing

@@ -40,6 +40,35 @@ LAPLACE_VIEW_API const char* laplace_view_reader_json(laplace_view_reader* reade
    NULL for another format, or for a pass or layer the model does not hold. */
 LAPLACE_VIEW_API const char* laplace_view_reader_export(laplace_view_reader* reader, const char* format, int pass, long long layer);
 
+/* The functions below take a layer as an int, as the program counts them (at most 2147483647): a
+   WebAssembly module passes it as one number. */
+
+/* What laplace_view_reader_svg draws over the grid, or-ed together. */
+#define LAPLACE_VIEW_ARROWS 1u
+#define LAPLACE_VIEW_CONTOURS 2u
+
+/* The SVG of a pass's layer (pass, layer: 0 for the default) with the flow that `flow` asks for: the bytes of
+   laplace-view --svg --pass P --layer N [--arrows] [--contours]; NULL for a pass or layer the model does not hold. */
+LAPLACE_VIEW_API const char* laplace_view_reader_svg(laplace_view_reader* reader, int pass, int layer,
+                                                     unsigned flow);
+
+/* The flow of a kept layer as JSON, as laplace-view computes and draws it (laplace-view(1), THE FLOW): the
+   velocities, the arrows and the equipotential lines in grid units; NULL for a pass or layer the model does not
+   hold. */
+LAPLACE_VIEW_API const char* laplace_view_reader_flow(laplace_view_reader* reader, int pass, int layer);
+
+/* How the value at (column, row) of a layer of a pass came about, as JSON (its fields: view_core/explanation.h;
+   laplace-view(1), HOW A VALUE CAME ABOUT): the update that produced it, with the program's arithmetic run again from layer 1 with the pass's
+   answers, any layer the run printed (kept or not); NULL for a point the run did not print. Asking for a pass's
+   layers in increasing order runs its sweeps once. */
+LAPLACE_VIEW_API const char* laplace_view_reader_explain(laplace_view_reader* reader, int pass, int layer,
+                                                         int column, int row);
+
+/* The explanations of a kept layer of a pass: laplace-view --explanations holding only that pass, with only
+   that layer in its "layers"; NULL for a pass or layer the model does not hold. */
+LAPLACE_VIEW_API const char* laplace_view_reader_explanations(laplace_view_reader* reader, int pass,
+                                                              int layer);
+
 #ifdef __cplusplus
 }
 #endif

@@ -101,15 +101,33 @@
     this.model = null;
     this.formats = {};
   }
+  // The module is built without BigInt integration (WASM_BIGINT): the
+  // 64-bit layer of laplace_view_reader_export is passed as two 32-bit
+  // halves, the low one (layer >>> 0) first, then this.
+  function high(layer) { return Math.floor(layer / 4294967296); }
   // The module's exports are there once it has started.
   Reader.prototype.ready = function () { return typeof this.m._laplace_view_reader_new === 'function'; };
   Reader.prototype.open = function () {
     if (!this.handle) this.handle = this.m._laplace_view_reader_new(0);
     return this.handle;
   };
-  // Bytes in the module's memory (a view of it), fed where they lie.
-  Reader.prototype.feedView = function (bytes) {
-    this.m._laplace_view_reader_feed(this.open(), bytes.byteOffset, bytes.length);
+  // The program's output (a view of the module's memory), fed where it lies
+  // as a terminal shows it: the terminal writes each LF as CR LF, so that
+  // the program's CR LF reaches the screen as CR CR LF, and the echo of a
+  // typed line (CR LF) stands apart from the program's lines. The places of
+  // the LFs are taken first: feeding may grow the module's memory, which
+  // leaves the view empty.
+  Reader.prototype.feedAsTerminal = function (bytes) {
+    var handle = this.open(), base = bytes.byteOffset, end = bytes.length, ends = [];
+    for (var lf = bytes.indexOf(10); lf >= 0; lf = bytes.indexOf(10, lf + 1)) ends.push(lf);
+    if (!this.cr) { this.cr = this.m._malloc(1); this.m.HEAPU8[this.cr] = 13; }
+    var at = 0;
+    for (var k = 0; k < ends.length; ++k) {
+      this.m._laplace_view_reader_feed(handle, base + at, ends[k] - at);
+      this.m._laplace_view_reader_feed(handle, this.cr, 1);
+      at = ends[k];  // the LF goes with the next piece
+    }
+    this.m._laplace_view_reader_feed(handle, base + at, end - at);
   };
   Reader.prototype.feedBytes = function (bytes) {
     var at = this.m._malloc(Math.max(1, bytes.length));
@@ -134,17 +152,26 @@
     }
     return this.model;
   };
+  // The SVG of a layer with the flow asked for ({ arrows, contours }): the
+  // bytes of laplace-view --svg --pass P --layer N [--arrows] [--contours].
+  Reader.prototype.svg = function (pass, layer, flow) {
+    var bits = (flow && flow.arrows ? 1 : 0) | (flow && flow.contours ? 2 : 0);
+    return this.bytesAt(this.m._laplace_view_reader_svg(this.open(), pass, layer, bits));
+  };
+  // laplace-view's explanations holding a kept layer of a pass (the form of
+  // laplace-view --explanations), parsed; null where the model does not
+  // hold it.
+  Reader.prototype.explanations = function (pass, layer) {
+    var bytes = this.bytesAt(this.m._laplace_view_reader_explanations(this.open(), pass, layer));
+    return bytes ? JSON.parse(new TextDecoder().decode(bytes)) : null;
+  };
   Reader.prototype.exported = function (format, pass, layer) {
     var name = this.formats[format];
     if (!name) {
       name = this.formats[format] = this.m._malloc(format.length + 1);
       this.m.HEAPU8.set(new TextEncoder().encode(format + '\0'), name);
     }
-    var exportFn = this.m._laplace_view_reader_export;
-    // A 64-bit argument reaches JavaScript as two 32-bit halves.
-    var at = exportFn.length > 4 ? exportFn(this.open(), name, pass, layer >>> 0, Math.floor(layer / 4294967296))
-                                 : exportFn(this.open(), name, pass, layer);
-    return this.bytesAt(at);
+    return this.bytesAt(this.m._laplace_view_reader_export(this.open(), name, pass, layer >>> 0, high(layer)));
   };
 
   // ---- the picture ---------------------------------------------------------
@@ -155,13 +182,21 @@
     var model = session.reader.current();
     var host = {
       waiting: function () { return session.state === 'waiting'; },
-      downloads: function (pass, layer) {
+      // The explanations of the layer shown, asked for again only when the
+      // model has changed.
+      explanations: function (pass, layer) {
+        var key = pass + ',' + layer + ',' + session.reader.seen;
+        if (!session.explained || session.explained.key !== key)
+          session.explained = { key: key, doc: session.reader.explanations(pass, layer) };
+        return session.explained.doc;
+      },
+      downloads: function (pass, layer, flow) {
         var reader = session.reader, result = model.passes.length ? model.passes[model.passes.length - 1] : null;
         return {
           csv: function () { return reader.exported('csv', 0, 0); },
           json: function () { return reader.json(); },
-          svg: pass > 0 ? function () { return reader.exported('svg', pass, layer); } : null,
-          svgPass: pass, svgLayer: layer,
+          svg: pass > 0 ? function () { return reader.svg(pass, layer, flow); } : null,
+          svgFlow: true, svgPass: pass, svgLayer: layer,
           svgResult: !!result && model.finished && result.number === pass && result.lastLayer === layer
         };
       }
@@ -220,7 +255,7 @@
       write: function (fd, bytes) {
         if (!self.active()) return true;
         pane.add(fd === 2 ? 'stderr' : 'out', text(bytes));
-        self.reader.feedView(bytes);
+        self.reader.feedAsTerminal(bytes);
         return now() - self.sliceStart > SLICE_MS;
       },
       pause: function () {

@@ -6,11 +6,16 @@
 //     checks the console pane (the program's bytes, CR LF shown as line ends,
 //     and the echo of each answer), the end status, the grid (the last layer
 //     of the last pass) and the layout at that window width (at 1400 px and
-//     more: 80 columns of the console without a sideways scroll bar). With a
-//     folder: saves there the console as a terminal shows it (console.txt)
-//     and what the page's three download buttons give (saved by Chromium).
+//     more: 80 columns of the console without a sideways scroll bar; below
+//     600 px, as a phone: touch and the page's viewport). With a
+//     folder: saves there the console as a terminal shows it (console.txt),
+//     the flow drawn over the grid and a point's explanation (flow.txt) and what the page's three
+//     download buttons give (saved by Chromium).
 //   node drive_page.js view <page> - - <width> [screenshot.png] [folder]
-//     opens laplace-view's page and saves its three downloads in the folder.
+//     opens laplace-view's page and saves its flow (flow.txt) and its three
+//     downloads in the folder, then the SVG download with each other setting
+//     of the flow's switches in a folder of its own: arrows/ (the arrows
+//     alone), contours/ (the lines alone), none/.
 //   node drive_page.js stop <page> <answers> <transcript> <width>
 //     opens the page with ?answers=..., presses Stop while layers are
 //     printed and checks that the program prints nothing more.
@@ -26,10 +31,9 @@
 // Prints what it measured as one JSON line; exits with 1 and the reasons when
 // a check fails.
 'use strict';
-const { spawn } = require('child_process');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
+const devtools = require('./devtools.js');
 
 const [mode, pagePath, answersPath, transcriptPath, widthText, screenshot, folder] = process.argv.slice(2);
 const width = Number(widthText);
@@ -63,56 +67,12 @@ function expectedGrid(text) {
   return { cells: Object.assign(cells, layers[lastLayer] || {}), layer: lastLayer };
 }
 
-// ---- the DevTools protocol on a pipe --------------------------------------------
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'laplace-web-profile-'));
-const chrome = spawn('/usr/bin/chromium', [
-  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync', '--hide-scrollbars',
-  '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-  '--remote-debugging-pipe', `--user-data-dir=${profile}`, 'about:blank'],
-  { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
-let chromeErrors = '';
-chrome.stderr.on('data', (d) => { chromeErrors += d; });
-const pending = new Map();
-const events = {};
-let nextId = 1, incoming = '';
-chrome.stdio[4].on('data', (data) => {
-  incoming += data.toString('utf8');
-  let end;
-  while ((end = incoming.indexOf('\0')) >= 0) {
-    const message = JSON.parse(incoming.slice(0, end));
-    incoming = incoming.slice(end + 1);
-    if (message.method && events[message.method]) events[message.method](message.params);
-    const waiter = pending.get(message.id);
-    if (!waiter) continue;
-    pending.delete(message.id);
-    if (message.error) waiter.reject(new Error(JSON.stringify(message.error)));
-    else waiter.resolve(message.result);
-  }
-});
-let sessionId;
-function send(method, params = {}, session = sessionId) {
-  const id = nextId++;
-  const message = { id, method, params };
-  if (session) message.sessionId = session;
-  chrome.stdio[3].write(JSON.stringify(message) + '\0');
-  return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
-}
-async function evaluate(expression) {
-  const r = await send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
-  if (r.exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(r.exceptionDetails)}`);
-  return r.result.value;
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function waitFor(expression, limitMs, what) {
-  const start = Date.now();
-  for (;;) {
-    const value = await evaluate(expression);
-    if (value) return value;
-    if (Date.now() - start > limitMs) throw new Error(`timed out after ${limitMs} ms waiting for ${what}`);
-    await sleep(20);
-  }
-}
+// ---- the browser ----------------------------------------------------------------
+let browser = null;
+const send = (...args) => browser.send(...args);
+const evaluate = (expression) => browser.evaluate(expression);
+const waitFor = (expression, limitMs, what) => browser.waitFor(expression, limitMs, what);
+const sleep = devtools.sleep;
 
 const STATE = "document.getElementById('status').getAttribute('data-state')";
 const PANE = `(() => {
@@ -196,6 +156,7 @@ async function typeSession(measured) {
   }
   if (folder) {
     fs.writeFileSync(path.join(folder, 'console.txt'), Buffer.from(await evaluate(CAPTURE), 'utf8'));
+    fs.writeFileSync(path.join(folder, 'flow.txt'), await evaluate(FLOW));
     await saveDownloads(measured);
   }
   if (screenshot) {
@@ -205,28 +166,47 @@ async function typeSession(measured) {
   }
 }
 
-// The console as a terminal shows it: the program's bytes and the echo of
-// each typed line, with the CR LF line ends that the pane shows as LF.
-const CAPTURE = `(() => {
-  let s = '';
-  for (const node of document.getElementById('console').childNodes)
-    if (node.nodeType === 3 || node.className === 'echo' || node.className === 'stderr') s += node.textContent;
-  return s.replace(/\\n/g, '\\r\\n');
+// The flow drawn over the grid, a line for each level, arrow, still point
+// and segment, with its ends in grid units as the page keeps them, its
+// key's words, and what the page tells of the point at column 4, row 3,
+// chosen by a click.
+const FLOW = `(() => {
+  document.querySelector('#grid td[data-col="4"][data-row="3"]').click();
+  const out = [];
+  for (const e of document.querySelectorAll('#flow g.level, #flow [data-q]'))
+    out.push(e.matches('g') ? 'level ' + e.getAttribute('data-digits') + ' ' + e.getAttribute('data-exponent')
+                            : e.getAttribute('class') + ' ' + e.getAttribute('data-q'));
+  out.push('key ' + document.getElementById('flow-key').innerText.replace(/\\s+/g, ' '));
+  out.push('point ' + document.getElementById('point').innerText.replace(/\\s+/g, ' '));
+  return out.join('\\n') + '\\n';
 })()`;
 
-// Clicks the three download buttons; Chromium saves each file in `folder`
-// under the name the page gives it.
-async function saveDownloads(measured) {
+// The console as a terminal records it (script(1)): the program's lines,
+// whose CR LF the pane shows as LF, with the terminal's CR LF for each LF
+// the program writes (CR CR LF), and the echo of each typed line ending in
+// the terminal's CR LF.
+const CAPTURE = `(() => {
+  let s = '';
+  for (const node of document.getElementById('console').childNodes) {
+    if (node.nodeType === 3 || node.className === 'stderr') s += node.textContent.replace(/\\n/g, '\\r\\r\\n');
+    else if (node.className === 'echo') s += node.textContent.replace(/\\n/g, '\\r\\n');
+  }
+  return s;
+})()`;
+
+// Clicks the download buttons of `formats`; Chromium saves each file in
+// `into` under the name the page gives it.
+async function saveDownloads(measured, formats = ['csv', 'json', 'svg'], into = folder) {
   const done = new Map();
-  events['Browser.downloadWillBegin'] = (p) => { done.set(p.guid, { name: p.suggestedFilename }); };
-  events['Browser.downloadProgress'] = (p) => {
+  browser.events['Browser.downloadWillBegin'] = (p) => { done.set(p.guid, { name: p.suggestedFilename }); };
+  browser.events['Browser.downloadProgress'] = (p) => {
     const d = done.get(p.guid);
     if (d && p.state !== 'inProgress') d.state = p.state;
   };
-  await send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: path.resolve(folder), eventsEnabled: true },
+  await send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: path.resolve(into), eventsEnabled: true },
              null);
-  measured.downloads = [];
-  for (const format of ['csv', 'json', 'svg']) {
+  measured.downloads = measured.downloads || [];
+  for (const format of formats) {
     const before = done.size;
     const enabled = await evaluate(`(() => { const b = document.getElementById('download-${format}');
       if (!b || b.disabled || b.offsetParent === null) return false; b.click(); return true; })()`);
@@ -267,6 +247,29 @@ async function footprint() {
   return { layer: grid.layer, lines: (await evaluate(PANE)).lines, frames: grid.frames, heapBytes: heap.usedSize };
 }
 
+// Before the page's own scripts: keeps each WebAssembly memory that an
+// instance exports, so that its size can be read at the end.
+const KEEP_MEMORIES = `(() => {
+  const kept = window.__wasmMemories = [];
+  const keep = (instance) => {
+    for (const v of Object.values(instance.exports)) if (v instanceof WebAssembly.Memory) kept.push(v);
+    return instance;
+  };
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = function (...args) {
+    return instantiate.apply(this, args).then((r) => { keep(r.instance || r); return r; });
+  };
+  if (WebAssembly.instantiateStreaming) {
+    const streaming = WebAssembly.instantiateStreaming;
+    WebAssembly.instantiateStreaming = function (...args) {
+      return streaming.apply(this, args).then((r) => { keep(r.instance); return r; });
+    };
+  }
+  const Instance = WebAssembly.Instance;
+  WebAssembly.Instance = function (module, imports) { return keep(new Instance(module, imports)); };
+  WebAssembly.Instance.prototype = Instance.prototype;
+})();`;
+
 async function longRun(measured) {
   // Ticks of the page's own timer: the longest gap is how long the page was
   // unable to handle anything (measured for bench/page_bench.sh).
@@ -297,6 +300,10 @@ async function longRun(measured) {
   measured.heapBytes = end.heapBytes;
   measured.consoleLines = end.lines;
   measured.frames = end.frames;
+  // The WebAssembly memory of the program and laplace-view's reader, which
+  // only grows: its size is its peak (for bench/page_bench.sh).
+  measured.wasmBytes = await evaluate('window.__wasmMemories.reduce((sum, m) => sum + m.buffer.byteLength, 0)');
+  check(measured.wasmBytes > 0, 'the WebAssembly memory was not seen');
   // Five times the layers hold no more: the console drops its oldest lines
   // (a sawtooth), the picture thins its frames (at most twice as many
   // between thinnings), and the heap keeps neither layers nor lines.
@@ -315,7 +322,20 @@ async function viewPage(measured) {
   const grid = await evaluate(GRID);
   measured.layer = grid.layer;
   measured.pass = await evaluate("Number(document.getElementById('shown').getAttribute('data-pass'))");
-  if (folder) await saveDownloads(measured);
+  if (folder) {
+    fs.writeFileSync(path.join(folder, 'flow.txt'), await evaluate(FLOW));
+    await saveDownloads(measured);
+    // The switches clicked as a user clicks them; the SVG download follows.
+    for (const [name, arrows, contours] of [['arrows', true, false], ['contours', false, true], ['none', false, false]]) {
+      await evaluate(`(() => {
+        for (const [id, on] of [['show-arrows', ${arrows}], ['show-contours', ${contours}]])
+          if (document.getElementById(id).checked !== on) document.getElementById(id).click();
+        return true;
+      })()`);
+      fs.mkdirSync(path.join(folder, name));
+      await saveDownloads(measured, ['svg'], path.join(folder, name));
+    }
+  }
   if (screenshot) {
     const shot = await send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: false });
     fs.writeFileSync(screenshot, Buffer.from(shot.data, 'base64'));
@@ -339,17 +359,13 @@ async function stopRun(measured) {
   const measured = { mode, width };
   let code = 0;
   try {
-    const { targetInfos } = await send('Target.getTargets', {}, null);
-    let target = targetInfos.find((t) => t.type === 'page');
-    if (!target) target = await send('Target.createTarget', { url: 'about:blank' }, null);
-    ({ sessionId } = await send('Target.attachToTarget', { targetId: target.targetId, flatten: true }, null));
-    await send('Emulation.setDeviceMetricsOverride', { width, height: 900, deviceScaleFactor: 1, mobile: false });
-    await send('Page.enable');
+    browser = await devtools.launch();
     const url = 'file://' + path.resolve(pagePath) +
                 (mode !== 'type' ? '?answers=' + encodeURIComponent(answers) : '');
-    await send('Page.navigate', { url });
-    await waitFor(`document.readyState === 'complete' && !!document.getElementById(${mode === 'view' ? "'grid'" : "'status'"})`,
-                  30000, 'the page');
+    if (mode === 'long') await send('Page.addScriptToEvaluateOnNewDocument', { source: KEEP_MEMORIES });
+    // Below 600 px as a phone: touch, and the page's viewport.
+    await browser.open(url, { width, height: 900, mobile: width < 600 });
+    await waitFor(`!!document.getElementById(${mode === 'view' ? "'grid'" : "'status'"})`, 30000, 'the page');
     if (mode === 'long') await longRun(measured);
     else if (mode === 'stop') await stopRun(measured);
     else if (mode === 'view') await viewPage(measured);
@@ -360,14 +376,9 @@ async function stopRun(measured) {
   process.stdout.write(JSON.stringify(measured) + '\n');
   if (failures.length) {
     process.stderr.write(failures.slice(0, 40).join('\n') + '\n');
-    if (chromeErrors && failures.some((f) => /timed out|Error/.test(f))) process.stderr.write(chromeErrors.slice(-2000));
+    if (browser && failures.some((f) => /timed out|Error/.test(f))) process.stderr.write(browser.errors().slice(-2000));
     code = 1;
   }
-  const gone = new Promise((resolve) => chrome.on('exit', resolve));
-  send('Browser.close', {}, null).catch(() => {});
-  const late = setTimeout(() => chrome.kill('SIGKILL'), 5000);
-  await gone;
-  clearTimeout(late);
-  fs.rmSync(profile, { recursive: true, force: true });
+  if (browser) await browser.close();
   process.exit(code);
 })();
