@@ -7,7 +7,8 @@
 # byte with what the dialogue model writes in the native test build
 # (build/test/expected-sessions, which the first test brings up to date),
 # and checks its arithmetic for fused multiply-adds; gcc-aarch64 also runs
-# the whole test suite under qemu-aarch64.
+# the test suite under qemu-aarch64, but for the operating system's side
+# (tests/CMakeLists.txt).
 #
 # Usage: tools/compare-builds.sh [PRESET]...
 set -euo pipefail
