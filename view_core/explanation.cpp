@@ -213,10 +213,11 @@ std::string explanation(const Pass& pass, std::int64_t layer, int i, int j, std:
 namespace {
 
 // One pass's explanations, its layers from `first` to before `last`,
-// written a layer at a time.
+// written a layer at a time; the kept layers before `first` are left out.
 void write_pass(const JsonOut& out, const ExplainedPass& pass, std::size_t first, std::size_t last) {
   const std::optional<PassAnswers> answers = pass_answers(pass.settings);
-  out("{\"number\":" + std::to_string(pass.number) + ",\"status\":");
+  out("{\"number\":" + std::to_string(pass.number) +
+      ",\"leftOut\":" + std::to_string(pass.left_out + static_cast<std::int64_t>(first)) + ",\"status\":");
   if (!answers) {
     std::string text = "\"noAnswers\",\"dx\":null,\"dy\":null,\"coefficient\":null,\"start\":null,\"layers\":[";
     for (std::size_t k = first; k < last; ++k) text += k == first ? "null" : ",null";
@@ -260,12 +261,30 @@ void write_pass(const JsonOut& out, const ExplainedPass& pass, std::size_t first
 }  // namespace
 
 ExplainedPass explained_pass(const Pass& pass) {
-  ExplainedPass e{pass.number, pass.settings, {}, {}};
+  ExplainedPass e{pass.number, pass.settings, 0, {}, {}};
+  e.layers.reserve(pass.frames.size());
+  e.points.reserve(pass.frames.size());
   for (const Frame& f : pass.frames) {
     e.layers.push_back(f.layer);
     e.points.push_back(f.points);
   }
   return e;
+}
+
+void ExplanationBudget::add(const Pass& pass) {
+  passes_.push_back(explained_pass(pass));
+  held_ += passes_.back().layers.size();
+  for (; held_ > budget_; ++oldest_held_) {
+    ExplainedPass& p = passes_[oldest_held_];
+    const std::size_t drop = std::min(p.layers.size(), held_ - budget_);
+    p.layers.erase(p.layers.begin(), p.layers.begin() + static_cast<std::ptrdiff_t>(drop));
+    p.points.erase(p.points.begin(), p.points.begin() + static_cast<std::ptrdiff_t>(drop));
+    p.layers.shrink_to_fit();
+    p.points.shrink_to_fit();
+    p.left_out += static_cast<std::int64_t>(drop);
+    held_ -= drop;
+    if (!p.layers.empty()) break;
+  }
 }
 
 void ExplanationsWriter::begin() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -88,20 +89,39 @@ using JsonOut = std::function<void(std::string_view)>;
 inline constexpr int EXPLANATIONS_VERSION = 1;
 
 // What the explanations of a pass need once its output is read and its
-// frames are let go: its answers, and the layers kept with their points.
+// frames are let go: its answers, and its kept layers with their points,
+// but for the first `left_out` of them, which are not explained.
 struct ExplainedPass {
   int number = 0;
   Settings settings;
+  std::int64_t left_out = 0;
   std::vector<std::int64_t> layers;
   std::vector<int> points;
 };
 ExplainedPass explained_pass(const Pass& pass);
 
+// The page's explanations: at most `budget` kept layers for the whole run,
+// the latest passes first (the result is what a reader looks at first), each
+// earlier layer left out. Holds at most `budget` layers, however many passes.
+class ExplanationBudget {
+ public:
+  explicit ExplanationBudget(std::size_t budget) : budget_(budget) {}
+  void add(const Pass& pass);
+  const std::vector<ExplainedPass>& passes() const { return passes_; }
+
+ private:
+  std::size_t budget_;
+  std::size_t held_ = 0;
+  std::size_t oldest_held_ = 0;  // the first pass that may hold layers
+  std::vector<ExplainedPass> passes_;
+};
+
 // How each value of each kept layer of a run came about, as one line of
 // JSON and a LF written a layer at a time, "<", ">" and "&" escaped as in
 // model_json.h (laplace-view(1), HOW A VALUE CAME ABOUT): for each pass its
-// answers, coefficient and layer 1, and for each kept layer but layer 1 the
-// layer before it and every point's steps.
+// answers, coefficient and layer 1, how many of its first kept layers it
+// leaves out, and for each other kept layer but layer 1 the layer before it
+// and every point's steps.
 class ExplanationsWriter {
  public:
   explicit ExplanationsWriter(JsonOut out) : out_(std::move(out)) {}

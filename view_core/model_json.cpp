@@ -1,5 +1,6 @@
 #include "view_core/model_json.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -289,6 +290,22 @@ std::string model_json(const RunModel& m, const std::string& producer) {
   return out;
 }
 
+void write_json_string(const ModelJsonWriter::Out& out, std::string_view text) {
+  // Each piece but the last ends in an ASCII byte, after which the dump's
+  // UTF-8 decoder is at the start of a character (a sequence cut short is
+  // given up on by then), so the pieces read as the whole would.
+  constexpr std::size_t PIECE = std::size_t{1} << 16;
+  out("\"");
+  for (std::size_t k = 0; k < text.size();) {
+    std::size_t end = std::min(text.size(), k + PIECE);
+    while (end < text.size() && static_cast<unsigned char>(text[end - 1]) >= 0x80) ++end;
+    const std::string piece = html_safe(Json(std::string(text.substr(k, end - k))));
+    out(std::string_view(piece).substr(1, piece.size() - 2));
+    k = end;
+  }
+  out("\"");
+}
+
 void write_exports(const ModelJsonWriter::Out& out, const RunModel& model) {
   const std::array<std::pair<const char*, SvgChoice>, 4> pictures = {{{"svg", {{}, {}, false, false}},
                                                                       {"svgArrows", {{}, {}, true, false}},
@@ -298,7 +315,7 @@ void write_exports(const ModelJsonWriter::Out& out, const RunModel& model) {
   for (std::size_t k = 0; k < pictures.size(); ++k) {
     std::string why;
     out(std::string(k == 0 ? "{\"" : ",\"") + pictures[k].first + "\":");
-    out(html_safe(Json(model_svg(model, pictures[k].second, why))));
+    write_json_string(out, model_svg(model, pictures[k].second, why));
   }
   out("}\n");
 }

@@ -37,6 +37,10 @@ class ModelJsonWriter {
 // The whole model at once, in the same bytes.
 std::string model_json(const RunModel& model, const std::string& producer);
 
+// `text` as a JSON string, escaped as above, written in pieces of about
+// 64 KiB: the bytes of the whole string's JSON, never all held at once.
+void write_json_string(const ModelJsonWriter::Out& out, std::string_view text);
+
 // The page's pictures to download in the same form, with a LF, written a
 // picture at a time: {"svg": the SVG of the result, "svgArrows",
 // "svgContours", "svgFlow": the same with the arrows, the equipotential

@@ -354,18 +354,20 @@ std::string model_svg(const RunModel& model, const SvgChoice& choice, std::strin
   bottom = std::max(bottom, plot_svg(body, plotted));
   const std::string height = hundredths(std::ceil(bottom + 16));
 
-  std::string out =
+  std::string head =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + hundredths(CANVAS_WIDTH) + "\" height=\"" + height +
       "\" viewBox=\"0 0 " + hundredths(CANVAS_WIDTH) + " " + height +
       "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n<rect width=\"" + hundredths(CANVAS_WIDTH) +
       "\" height=\"" + height + "\" fill=\"#ffffff\"/>\n";
   if (choice.arrows)
-    out += "<defs><marker id=\"head\" viewBox=\"0 0 10 10\" refX=\"8\" refY=\"5\" markerWidth=\"5\" markerHeight=\"5\" "
-           "orient=\"auto\"><path d=\"M0 0 L10 5 L0 10 z\" fill=\"#c0143c\"/></marker></defs>\n";
-  out += body;
-  out += "</svg>\n";
-  return out;
+    head += "<defs><marker id=\"head\" viewBox=\"0 0 10 10\" refX=\"8\" refY=\"5\" markerWidth=\"5\" markerHeight=\"5\" "
+            "orient=\"auto\"><path d=\"M0 0 L10 5 L0 10 z\" fill=\"#c0143c\"/></marker></defs>\n";
+  // The body of a run of many passes is long (its plot): it takes the head
+  // in place rather than being copied after it.
+  body.insert(0, head);
+  body += "</svg>\n";
+  return body;
 }
 
 }  // namespace laplace::view

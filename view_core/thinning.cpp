@@ -82,7 +82,12 @@ void PlotThinner::merge() {
 }
 
 std::vector<PlotPoint> PlotThinner::points() const {
-  std::vector<PlotPoint> out = exact_;
+  // Held by the model for the whole run: no more room than the points take.
+  std::size_t size = exact_.size() + 1;
+  for (const Stretch& s : stretches_) size += s.low.layer == s.high.layer ? 1 : 2;
+  std::vector<PlotPoint> out;
+  out.reserve(size);
+  out.insert(out.end(), exact_.begin(), exact_.end());
   for (const Stretch& s : stretches_) {
     if (s.low.layer == s.high.layer) {
       out.push_back(s.low);

@@ -2,6 +2,7 @@
 // CSV, JSON or SVG.
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -244,7 +245,9 @@ int main(int argc, char** argv) {
   };
   ModelJsonWriter json(emit, producer);
   ExplanationsWriter explanations(emit);
-  std::vector<ExplainedPass> explained;  // the page's, written after its model
+  // The page's explanations, written after its model: as many layers as one
+  // pass keeps, so that a page of one pass explains every layer it shows.
+  ExplanationBudget explained(std::max(a.max_frames, DEFAULT_MAX_FRAMES));
   switch (a.format) {
     case Format::csv:
       emit(CSV_HEADER);
@@ -275,7 +278,7 @@ int main(int argc, char** argv) {
       json.begin(a.input == "-" ? std::string() : display_name(a.input), std::max<std::size_t>(a.max_frames, 2));
       reader.on_pass_over([&](Pass& p) {
         json.pass(p);
-        if (a.format == Format::page) explained.push_back(explained_pass(p));
+        if (a.format == Format::page) explained.add(p);
         // The page's picture needs a pass's last layer and its plot.
         release(p.frames, 1);
         if (a.format == Format::json) release(p.plot, 0);
@@ -342,7 +345,7 @@ int main(int argc, char** argv) {
           [&](const PageOut& o) {
             ExplanationsWriter writer(o);
             writer.begin();
-            for (const ExplainedPass& p : explained) writer.pass(p);
+            for (const ExplainedPass& p : explained.passes()) writer.pass(p);
             writer.end();
           });
       break;

@@ -10,8 +10,10 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "view_core/model_json.h"
 #include "view_core/steady_state.h"
 #include "viewer/tests/process.h"
 
@@ -90,6 +92,41 @@ TEST(Exports, CsvHasFifteenRowsPerLayerAndTheTranscriptsLastValues) {
   const Outcome thin = run({view_program(), "--csv", "--frames=2", dir.file("run.txt")});
   ASSERT_EQ(thin.status, 0) << thin.err;
   EXPECT_EQ(lines_of(thin.out).size(), 1u + 3 * 2 * 15);
+}
+
+// A long text (the SVG of a run of many passes) written as a JSON string in
+// pieces gives the bytes of the whole string dumped at once, whatever
+// stands where a piece would end: a character of two, three or four bytes,
+// a sequence cut short or a stray byte (each replaced by U+FFFD), escapes.
+TEST(Exports, LongJsonStringWrittenInPiecesIsTheWholeStringsJson) {
+  constexpr std::size_t PIECE = std::size_t{1} << 16;
+  const auto whole = [](const std::string& text) {
+    std::string out;
+    for (const char c : nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) {
+      if (c == '<') out += "\\u003c";
+      else if (c == '>') out += "\\u003e";
+      else if (c == '&') out += "\\u0026";
+      else out += c;
+    }
+    return out;
+  };
+  const std::string around[] = {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xe2\x82", "\xff", "\x80\x80",
+                                "\"\\<>&\n\x01", "\xc3"};
+  for (const std::string& odd : around) {
+    for (const std::size_t before : {PIECE - 3, PIECE - 2, PIECE - 1, PIECE, 2 * PIECE - 1}) {
+      for (const bool at_end : {false, true}) {
+        SCOPED_TRACE(::testing::PrintToString(odd) + " at " + std::to_string(before) + (at_end ? ", last" : ""));
+        std::string text(before, 'x');
+        text += odd;
+        if (!at_end) text += std::string(PIECE, 'y') + odd + "z";
+        std::string written;
+        std::size_t pieces = 0;
+        write_json_string([&](std::string_view piece) { written.append(piece); ++pieces; }, text);
+        ASSERT_EQ(written, whole(text));
+        EXPECT_TRUE(at_end || pieces > 3) << pieces;  // the quotes and more than one piece between them
+      }
+    }
+  }
 }
 
 TEST(Exports, JsonCarriesItsVersionAndTheModel) {

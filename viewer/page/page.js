@@ -497,16 +497,20 @@ var LaplaceView = (function () {
   }
 
   // The entries of pass `number` and of its layer `layer` in a document of
-  // laplace-view's explanations, with the names of a point's steps; null
-  // when the document does not hold the pass. The layer's entry is null for
-  // layer 1 and for a layer the document does not hold.
+  // laplace-view's explanations, with the names of a point's steps and how
+  // many layers the document explains; null when the document does not hold
+  // the pass. The layer's entry is null for layer 1 and for a layer the
+  // document does not hold (the pass's first `leftOut` kept layers).
   function explained(doc, number, layer) {
-    var pass = null, at = null;
+    var pass = null, at = null, held = 0;
     if (!doc || !doc.passes) return null;
-    doc.passes.forEach(function (q) { if (q.number === number) pass = q; });
+    doc.passes.forEach(function (q) {
+      held += (q.layers || []).length;
+      if (q.number === number) pass = q;
+    });
     if (!pass) return null;
     (pass.layers || []).forEach(function (l) { if (l && l.layer === layer) at = l; });
-    return { names: doc.stepNames, pass: pass, layer: at };
+    return { names: doc.stepNames, pass: pass, layer: at, held: held };
   }
 
   // How the value at (i, j) of the frame came about, from laplace-view's
@@ -532,6 +536,11 @@ var LaplaceView = (function () {
              esc([s.lower, s.right, s.left, s.upper].join(' + ')) + ') divided by 4 and truncated, stored as the 32-bit real ' +
              figure('value', pass.start[whole], stored) + '.</p>';
     var at = got.layer, steps = at && at.steps[k];
+    if (!at && f < (pass.leftOut || 0))
+      return '<p class="unknown">How it came about is left out of this page, to keep it small: the page explains the ' +
+             'last ' + group(got.held) + ' layers it keeps of the run, from the last pass back. ' +
+             '<code>laplace-view --explanations --answers=ANSWERS TRANSCRIPT</code> writes how every value of every ' +
+             'kept layer came about.</p>';
     if (!steps) return '<p>This point of the layer is not in the output.</p>';
     var g = model.grid, before = group(layer - 1), c = pass.coefficient;
     function neighbour(name, a, b) {

@@ -516,5 +516,59 @@ TEST_F(Browser, APointChosenInTheAddressIsExplainedAsComputedByHand) {
   }
 }
 
+// A page of three passes of 2,500 layers, each keeping 1,251 of them (layer 1,
+// every second and the last), explains 2,000 kept layers, the latest first:
+// all of pass 3, and of pass 2 the last 749, from layer 1,005. A point of
+// an earlier layer says it is left out and names the command that explains
+// it; its edges and layer 1 are still explained.
+TEST_F(Browser, APageOfManyPassesSaysWhichLayersItLeavesOut) {
+  ScratchDir dir;
+  const std::string answers = "1 1\n0\n0\n0\n100\nY\nY\n2500\nB\n2500\nB\n2500\nD\n";
+  const std::string transcript = run_laplace(answers);
+  write_file(dir.file("run.txt"), transcript);
+  write_file(dir.file("answers.txt"), answers);
+  const Outcome made = run({view_program(), "--answers=" + dir.file("answers.txt"), dir.file("run.txt"), dir.file("page.html")});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const Plain plain = read_plainly(transcript);
+  ASSERT_EQ(plain.passes.size(), 3u);
+  const std::string left_out = "How it came about is left out of this page";
+  const std::string command = "laplace-view --explanations --answers=ANSWERS TRANSCRIPT";
+  struct Case {
+    int pass;
+    int layer;
+    int column, row;
+    bool explained;
+    const char* says;
+  };
+  const Case cases[] = {
+      {2, 1005, 4, 4, true, "An update: the program computed it from layer 1,004"},
+      {2, 1003, 4, 4, false, "the page explains the last 2,000 layers it keeps of the run"},
+      {1, 2500, 3, 3, false, "the page explains the last 2,000 layers it keeps of the run"},
+      {3, 3, 2, 2, true, "An update: the program computed it from layer 2"},
+      {1, 1, 3, 2, true, "Layer 1: the start value"},
+      {1, 2500, 4, 5, true, "An edge: the set-up stored the upper boundary value, 100"},
+  };
+  for (const Case& c : cases) {
+    const std::string address = "#pass=" + std::to_string(c.pass) + "&layer=" + std::to_string(c.layer) +
+                                "&point=" + std::to_string(c.column) + "," + std::to_string(c.row);
+    SCOPED_TRACE(address);
+    std::vector<std::string> cmd = browser_command(dir);
+    cmd.push_back("--dump-dom");
+    cmd.push_back("file://" + dir.file("page.html") + address);
+    const Outcome o = run(cmd);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Panel panel = panel_in(o.out);
+    EXPECT_NE(panel.text.find(c.says), std::string::npos) << panel.text;
+    EXPECT_EQ(panel.text.find(left_out) == std::string::npos, c.explained) << panel.text;
+    EXPECT_EQ(panel.text.find(command) == std::string::npos, c.explained) << panel.text;
+    EXPECT_EQ(panel.steps.count("value") != 0, c.explained) << panel.text;
+    if (c.layer > 1 && c.row > 1 && c.row < 5) {
+      // The record as printed heads the panel, explained or not.
+      const std::string printed = plain.passes[static_cast<std::size_t>(c.pass - 1)].at(c.layer).at({c.column, c.row});
+      EXPECT_NE(panel.text.find(": " + printed), std::string::npos) << panel.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace laplace::view::testing

@@ -94,6 +94,61 @@ TEST(Page, CarriesTheFlowAndTheExplanationsAsTheCommandWritesThem) {
   EXPECT_NE(downloads["svgFlow"].get<std::string>(), downloads["svg"].get<std::string>());
 }
 
+// Three passes of 2,500 layers each keep 1,251 layers apiece (layer 1, every
+// second one and the last); the page explains 2,000 of them, the latest
+// first: all of pass 3, the last 749 of pass 2, none of pass 1. Each layer
+// it explains is explained as --explanations explains it, and each pass
+// counts the kept layers it leaves out.
+TEST(Page, ExplainsTheLatestLayersOfManyPassesWithinItsBudget) {
+  ScratchDir dir;
+  write_file(dir.file("answers.txt"), "1 1\n0\n0\n0\n100\nY\nY\n2500\nB\n2500\nB\n2500\nD\n");
+  write_file(dir.file("run.txt"), run_laplace(read_file(dir.file("answers.txt"))));
+  const std::string answers = "--answers=" + dir.file("answers.txt");
+  const Outcome page = run({view_program(), answers, dir.file("run.txt")});
+  ASSERT_EQ(page.status, 0) << page.err;
+  const Outcome every = run({view_program(), answers, "--explanations", dir.file("run.txt")});
+  ASSERT_EQ(every.status, 0) << every.err;
+  const auto model = nlohmann::json::parse(script_text(page.out, "run-data"));
+  const auto shown = nlohmann::json::parse(script_text(page.out, "explanations"));
+  const auto all = nlohmann::json::parse(every.out);
+  ASSERT_EQ(model["passes"].size(), 3u);
+  ASSERT_EQ(shown["passes"].size(), 3u);
+
+  const std::size_t expected_kept[] = {1251, 1251, 1251}, expected_left_out[] = {1251, 502, 0};
+  std::size_t explained = 0;
+  for (std::size_t p = 0; p < 3; ++p) {
+    SCOPED_TRACE("pass " + std::to_string(p + 1));
+    const auto& kept = model["passes"][p]["frames"]["layers"];
+    const auto& mine = shown["passes"][p];
+    const auto& theirs = all["passes"][p];
+    ASSERT_EQ(kept.size(), expected_kept[p]);
+    EXPECT_EQ(theirs["leftOut"], 0);
+    ASSERT_EQ(theirs["layers"].size(), kept.size());
+    ASSERT_EQ(mine["leftOut"], expected_left_out[p]);
+    ASSERT_EQ(mine["layers"].size(), kept.size() - expected_left_out[p]);
+    for (const char* field : {"number", "status", "dx", "dy", "coefficient", "start"})
+      EXPECT_EQ(mine[field], theirs[field]) << field;
+    for (std::size_t k = 0; k < mine["layers"].size(); ++k) {
+      const std::size_t at = k + expected_left_out[p];
+      ASSERT_EQ(mine["layers"][k], theirs["layers"][at]) << "kept layer " << at;
+      if (kept[at] != 1) {  // layer 1's entry is null
+        ASSERT_EQ(mine["layers"][k]["layer"], kept[at]);
+      }
+    }
+    explained += mine["layers"].size();
+  }
+  EXPECT_EQ(explained, 2000u);
+  EXPECT_EQ(shown["passes"][1]["layers"][0]["layer"], 1005);
+
+  // A larger --frames is a larger budget: one pass's kept layers.
+  const Outcome wide = run({view_program(), answers, "--frames=3000", dir.file("run.txt")});
+  ASSERT_EQ(wide.status, 0) << wide.err;
+  const auto wider = nlohmann::json::parse(script_text(wide.out, "explanations"));
+  EXPECT_EQ(wider["passes"][2]["layers"].size(), 2500u);
+  EXPECT_EQ(wider["passes"][1]["leftOut"], 2000);
+  EXPECT_EQ(wider["passes"][0]["leftOut"], 2500);
+}
+
 TEST(Page, NameCannotBreakOutOfItsElements) {
   ScratchDir dir;
   const std::string name = "a<script><b>&\"'.txt";
