@@ -240,6 +240,18 @@ class RunReader::Impl {
 
   void line(const OutputLine& l) {
     line_ = l.last;
+    if (const std::optional<ReadError> due = std::exchange(report_due_, std::nullopt)) {
+      read_line(l);
+      // Where no report begins (and the run was not cut short or stopped
+      // with ^C first), the text was not typed: the fault is there.
+      const bool cut = l.end == LineEnd::none && (cut_inside_ || typed_echo_.interrupted_at() != 0);
+      if (report_ == InReport::no && !cut) error_ = due;
+      return;
+    }
+    read_line(l);
+  }
+
+  void read_line(const OutputLine& l) {
     if (l.end == LineEnd::none) return last_piece(l);
     if (report_ != InReport::no) {
       if (const auto bad = bad_characters(l.text)) return fail(l.first, *bad);
@@ -302,6 +314,18 @@ class RunReader::Impl {
         return;
       }
       return begin_report(rest);
+    }
+    // Text typed while the program waits for an answer, without an Enter:
+    // Ctrl-D handed it over (a terminal does not show Ctrl-D), and the
+    // program's line end after it is the one that begins its report (the
+    // answer refused, or the input ended while it needed more). Else the
+    // line is not the program's.
+    if (open_ && typed_status_ == AnswerStatus::needs_more && !typed_by_hand_ && l.enters.empty()) {
+      if (const Problem bad = bad_characters_outside_echo(l)) return fail(l.first, *bad);
+      report_due_ = ReadError{l.first, why_not(rest), false};
+      typed_echo_.shown(l.text, line_);
+      empty_line_ = l.last;
+      return;
     }
     refuse(l, why_not(rest));
   }
@@ -858,6 +882,8 @@ class RunReader::Impl {
     const std::size_t index = *open_;
     const QuestionKind kind = run_.questions[index].kind;
     AnswerStatus typed_status = AnswerStatus::needs_more;
+    // The run's first read, handed over by Ctrl-D.
+    if (!typed_ && moment != Moment::end && typed_echo_.hand_over()) pass_reads();
     if (typed_) {
       typed_status = typed_answer();
       if (typed_status == AnswerStatus::needs_more && moment != Moment::end && !typed_by_hand_ && typed_echo_.hand_over()) {
@@ -1118,6 +1144,7 @@ class RunReader::Impl {
   bool prompt_line_end_due_ = false;  // the line end after a prompt is the program's
   bool typed_last_ = false;           // the last line read ends with typed text
   std::vector<std::size_t> rest_enters_;  // of the part of a line after an answer
+  std::optional<ReadError> report_due_;   // typed text handed over ended a line: a report must come next
   ErrorReport refusal_;              // the report of the last refused answer
 };
 

@@ -428,6 +428,61 @@ TEST(Reader, RefusedEchoedAnswerEndsTheRunWithItsReport) {
   EXPECT_EQ(m.ending.kind, EndingKind::report);
 }
 
+// Captures by the real script(1): the last answer typed without Enter and
+// handed over with Ctrl-D, which the terminal does not show; the program's
+// line end after the echo begins its report.
+TEST(Reader, AnswerHandedOverWithCtrlDEndsItsLine) {
+  struct Case {
+    const char* file;
+    std::size_t question;            // the answer the report follows
+    std::vector<std::string> typed;  // its reads: "" where the input ended
+    const char* heading;
+  };
+  const Case cases[] = {
+      {"ctrl-d-answer-refused.txt", 2, {"2v\xEB" "0u"}, "run-time error F6101: READ(CON)"},
+      {"ctrl-d-after-empty-lines.txt", 2, {"D"}, "run-time error F6101: READ(CON)"},
+      {"ctrl-d-then-input-ends.txt", 0, {"1", ""}, "run-time error F6501: READ(CON)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string capture = testing::read_file(std::string(LAPLACE_VIEW_TEST_DATA "/") + c.file);
+    const RunModel m = read(capture);
+    ASSERT_FALSE(m.error) << m.error->line << ": " << m.error->reason;
+    EXPECT_EQ(m.answers, AnswerSource::echo);
+    ASSERT_EQ(m.questions.size(), c.question + 1);
+    EXPECT_EQ(m.ending.kind, EndingKind::report);
+    EXPECT_EQ(m.ending.at, EndingAt::question);
+    ASSERT_TRUE(m.ending.report);
+    EXPECT_EQ(m.ending.report->heading, c.heading);
+    EXPECT_TRUE(m.ending.report->in_transcript);
+    ASSERT_TRUE(m.questions[c.question].answer);
+    EXPECT_TRUE(m.questions[c.question].answer->refused);
+    EXPECT_EQ(m.questions[c.question].answer->typed, c.typed);
+    RunReader pieces({2000, "run.txt"});
+    for (const char b : capture) pieces.feed(std::string_view(&b, 1));
+    pieces.end();
+    EXPECT_EQ(json(pieces.model()), json(m));
+  }
+  // Before the refused "D", two Enters on empty lines and "2" answer the
+  // lower boundary.
+  const RunModel m = read(testing::read_file(LAPLACE_VIEW_TEST_DATA "/ctrl-d-after-empty-lines.txt"));
+  ASSERT_TRUE(m.questions[1].answer);
+  EXPECT_EQ(m.questions[1].answer->typed, (std::vector<std::string>{"", "", "2"}));
+  EXPECT_EQ(m.questions[1].answer->numbers, std::vector<double>{2});
+
+  // Where no report follows, the line was not typed: it is refused.
+  std::string damaged = testing::read_file(LAPLACE_VIEW_TEST_DATA "/ctrl-d-after-empty-lines.txt");
+  const std::size_t d = damaged.find("\nD\r\r\n");
+  ASSERT_NE(d, std::string::npos);
+  damaged.replace(d + 1, damaged.find("\r\r\n\n", d) + 3 - (d + 1),
+                  "What is the Left Boundary Valu\r\r\nWhat is the Upper Boundary Value\r\r\n");
+  const RunModel refused = read(damaged);
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->line, 11);
+  EXPECT_EQ(refused.error->reason,
+            "expected \"What is the Left Boundary Value\", found \"What is the Left Boundary Valu\"");
+}
+
 TEST(Reader, EchoedAnswerOverTwoLinesIsReadWhole) {
   // At a terminal the spacings typed on two lines: the program reads the
   // second line in the same statement, and so does the reader. The capture
