@@ -634,6 +634,7 @@ class RunReader::Impl {
 
   // Takes `body` as the record `c`, which the output has now printed.
   Problem take(const Candidate& c, std::string_view body) {
+    typed_echo_.program_printed();
     went_on();
     if (error_) return std::nullopt;
     last_line_ = line_;
@@ -697,6 +698,7 @@ class RunReader::Impl {
   // ---- Reports ----
 
   void begin_report(std::string_view heading) {
+    typed_echo_.program_printed();
     resolve(Moment::report);
     empty_line_ = 0;
     run_.ending.report = ErrorReport{line_, std::string(heading), {}, true};

@@ -483,6 +483,42 @@ TEST(Reader, AnswerHandedOverWithCtrlDEndsItsLine) {
             "expected \"What is the Left Boundary Value\", found \"What is the Left Boundary Valu\"");
 }
 
+// Captures by the real script(1): Ctrl-C shows as ^C and ends the program;
+// a ^ and a C typed show the same, and the program goes on with them.
+TEST(Reader, CaretCIsCtrlCOnlyWhereTheProgramPrintsNoMore) {
+  const RunModel typed = read(testing::read_file(LAPLACE_VIEW_TEST_DATA "/typed-caret-c.txt"));
+  ASSERT_FALSE(typed.error) << typed.error->line << ": " << typed.error->reason;
+  ASSERT_EQ(typed.questions.size(), 3u);
+  ASSERT_TRUE(typed.questions[2].answer);
+  EXPECT_TRUE(typed.questions[2].answer->refused);
+  EXPECT_EQ(typed.questions[2].answer->typed, std::vector<std::string>{"^C"});
+  EXPECT_EQ(typed.ending.kind, EndingKind::report);
+  ASSERT_TRUE(typed.ending.report);
+  EXPECT_EQ(typed.ending.report->heading, "run-time error F6101: READ(CON)");
+
+  const RunModel stopped = read(testing::read_file(LAPLACE_VIEW_TEST_DATA "/ctrl-c.txt"));
+  ASSERT_FALSE(stopped.error) << stopped.error->line << ": " << stopped.error->reason;
+  ASSERT_EQ(stopped.questions.size(), 3u);
+  EXPECT_FALSE(stopped.questions[2].answer);
+  EXPECT_EQ(stopped.ending.kind, EndingKind::stopped);
+  EXPECT_EQ(stopped.ending.at, EndingAt::question);
+  EXPECT_FALSE(stopped.ending.report);
+
+  // After the spacings on their line, which the program reads and leaves
+  // the rest of: a whole run follows.
+  const std::string answers = "0.5 0.5 ^C\n0\n0\n0\n2\nY\nY\n2\nD\n";
+  const std::string captured = testing::run_laplace_at_terminal(answers);
+  ASSERT_NE(captured.find("\n0.5 0.5 ^C\r\n"), std::string::npos) << captured;
+  const RunModel m = read(captured);
+  ASSERT_FALSE(m.error) << m.error->line << ": " << m.error->reason;
+  ASSERT_TRUE(m.questions[0].answer);
+  EXPECT_EQ(m.questions[0].answer->typed, std::vector<std::string>{"0.5 0.5 ^C"});
+  EXPECT_EQ(m.ending.kind, EndingKind::normal);
+  ASSERT_EQ(m.passes.size(), 1u);
+  EXPECT_EQ(m.passes[0].settings.dx, 0.5);
+  EXPECT_EQ(m.passes[0].last_layer, 2);
+}
+
 TEST(Reader, EchoedAnswerOverTwoLinesIsReadWhole) {
   // At a terminal the spacings typed on two lines: the program reads the
   // second line in the same statement, and so does the reader. The capture
