@@ -300,8 +300,22 @@ class RunReader::Impl {
       l.enters = rest_enters_;
     }
     if (const std::optional<Candidate> c = find_record(l.text, l.enters, true, true)) {
-      echo_around(l, c->at, c->at + c->record.width);
-      if (const Problem p = take(*c, l.text.substr(c->at, c->record.width))) fail(l.first, *p);
+      const std::string_view body = l.text.substr(c->at, c->record.width);
+      const bool ambiguous = after_typed_text(l, *c);
+      if (ambiguous && refused_when_handed_over(l.text.substr(0, c->at))) {
+        // The program refuses the text typed before the record, so never
+        // printed it: the record's text was typed too.
+        if (const Problem bad = bad_characters_outside_echo(l)) return fail(l.first, *bad);
+        const Question& q = run_.questions[*open_];
+        report_due_ = ReadError{l.first, "the program refuses this answer to " + std::string(question_name(q.kind)) +
+                                             " (asked on line " + std::to_string(q.line) +
+                                             "), and no run-time error report follows it", false};
+        typed_after_hand_over_.assign(body);
+        empty_line_ = l.last;
+        return;
+      }
+      if (!ambiguous) echo_around(l, c->at, c->at + c->record.width);
+      if (const Problem p = take(*c, body)) fail(l.first, *p);
       return;
     }
     // A report's own line end, or its first line, after any echo.
@@ -567,6 +581,23 @@ class RunReader::Impl {
         return Candidate{NextRecord{{}, 0}, q, text.size()};
     }
     return std::nullopt;
+  }
+
+  // Whether record `c` ends line `l` after typed text without an Enter,
+  // while the program waits for an answer: Ctrl-D handed over either that
+  // text, or the whole line.
+  bool after_typed_text(const OutputLine& l, const Candidate& c) const {
+    return c.at > 0 && c.at + c.record.width == l.text.size() && l.enters.empty() && open_ && !typed_by_hand_ &&
+           typed_status_ == AnswerStatus::needs_more;
+  }
+
+  // Shows `typed`, hands it over, and tells whether the program refuses it
+  // (so never printed the record after it: the record's text was typed too).
+  bool refused_when_handed_over(std::string_view typed) {
+    typed_echo_.shown(typed, line_);
+    if (!typed_echo_.hand_over()) return false;
+    pass_reads();
+    return typed_answer() == AnswerStatus::refused;
   }
 
   // Whether a point record's value field holds a value as printed.
@@ -850,6 +881,12 @@ class RunReader::Impl {
     }
     const std::size_t unread = (typed_ ? typed_->unread_bytes() : 0) + typed_echo_.typing_length();
     if (unread <= MAX_TYPED_AHEAD) return;
+    // An answer that still needs more, or that the program refuses, has
+    // read every line so far, however many: only the line being typed
+    // waits in the terminal.
+    if (open_ && typed_ && typed_answer() != AnswerStatus::read &&
+        typed_echo_.typing_length() <= MAX_TYPED_AHEAD)
+      return;
     if (echo_doubt_) return fail(echo_doubt_->line, echo_doubt_->reason);
     const long read = typed_ ? typed_->first_unread_read() : 0;
     const long from = read >= 1 && static_cast<std::size_t>(read) <= read_lines_.size()
@@ -975,6 +1012,8 @@ class RunReader::Impl {
       a.first_line = at(a.first_line, true);
       a.last_line = at(a.last_line, false);
     }
+    if (!typed_after_hand_over_.empty() && typed && !a.typed.empty())
+      a.typed.back() += std::exchange(typed_after_hand_over_, {});
     q.answer = std::move(a);
     if (status == AnswerStatus::refused) {
       refusal_ = report_of(reader.report());
@@ -1147,6 +1186,7 @@ class RunReader::Impl {
   bool typed_last_ = false;           // the last line read ends with typed text
   std::vector<std::size_t> rest_enters_;  // of the part of a line after an answer
   std::optional<ReadError> report_due_;   // typed text handed over ended a line: a report must come next
+  std::string typed_after_hand_over_;     // typed after what the program refused, on the same read
   ErrorReport refusal_;              // the report of the last refused answer
 };
 

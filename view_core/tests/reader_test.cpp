@@ -442,6 +442,10 @@ TEST(Reader, AnswerHandedOverWithCtrlDEndsItsLine) {
       {"ctrl-d-answer-refused.txt", 2, {"2v\xEB" "0u"}, "run-time error F6101: READ(CON)"},
       {"ctrl-d-after-empty-lines.txt", 2, {"D"}, "run-time error F6101: READ(CON)"},
       {"ctrl-d-then-input-ends.txt", 0, {"1", ""}, "run-time error F6501: READ(CON)"},
+      // Ending with the text of the record that an accepted answer would
+      // have led to: the program refuses what comes before it.
+      {"ctrl-d-refused-then-prompt-text.txt", 2, {"x What is the Left Boundary Value"},
+       "run-time error F6101: READ(CON)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -517,6 +521,24 @@ TEST(Reader, CaretCIsCtrlCOnlyWhereTheProgramPrintsNoMore) {
   ASSERT_EQ(m.passes.size(), 1u);
   EXPECT_EQ(m.passes[0].settings.dx, 0.5);
   EXPECT_EQ(m.passes[0].last_layer, 2);
+}
+
+TEST(Reader, AnswerReadOverMoreLinesThanATerminalHolds) {
+  // After "(" the program reads line after line up to the ")" that closes
+  // it, then refuses the answer: it reads every line as it is typed, 6 KB
+  // in all, more than a terminal keeps unread.
+  std::string answers = "1 1\n0\n0\n(Y\n";
+  for (int k = 0; k < 60; ++k) answers += std::string(99, 'a') + "\n";
+  answers += ")\n";
+  const std::string captured = testing::run_laplace_at_terminal(answers);
+  const RunModel m = read(captured);
+  ASSERT_FALSE(m.error) << m.error->line << ": " << m.error->reason;
+  ASSERT_EQ(m.questions.size(), 4u);
+  ASSERT_TRUE(m.questions[3].answer);
+  EXPECT_TRUE(m.questions[3].answer->refused);
+  EXPECT_EQ(m.questions[3].answer->typed.size(), 62u);  // "(Y", the 60 lines and ")"
+  ASSERT_TRUE(m.ending.report);
+  EXPECT_EQ(m.ending.report->heading, "run-time error F6504: READ(CON)");
 }
 
 TEST(Reader, EchoedAnswerOverTwoLinesIsReadWhole) {
