@@ -310,11 +310,12 @@ class RunReader::Impl {
         report_due_ = ReadError{l.first, "the program refuses this answer to " + std::string(question_name(q.kind)) +
                                              " (asked on line " + std::to_string(q.line) +
                                              "), and no run-time error report follows it", false};
-        typed_after_hand_over_.assign(body);
+        typed_after_hand_over_.assign(l.text.substr(c->at));
         empty_line_ = l.last;
         return;
       }
-      if (!ambiguous) echo_around(l, c->at, c->at + c->record.width);
+      if (ambiguous) echo_text(l.text.substr(c->at + c->record.width));  // typed ahead after the record
+      else echo_around(l, c->at, c->at + c->record.width);
       if (const Problem p = take(*c, body)) fail(l.first, *p);
       return;
     }
@@ -583,12 +584,11 @@ class RunReader::Impl {
     return std::nullopt;
   }
 
-  // Whether record `c` ends line `l` after typed text without an Enter,
-  // while the program waits for an answer: Ctrl-D handed over either that
-  // text, or the whole line.
+  // Whether record `c` stands in line `l` after typed text without an
+  // Enter, while the program waits for an answer: Ctrl-D handed over either
+  // that text, or the whole line.
   bool after_typed_text(const OutputLine& l, const Candidate& c) const {
-    return c.at > 0 && c.at + c.record.width == l.text.size() && l.enters.empty() && open_ && !typed_by_hand_ &&
-           typed_status_ == AnswerStatus::needs_more;
+    return c.at > 0 && l.enters.empty() && open_ && !typed_by_hand_ && typed_status_ == AnswerStatus::needs_more;
   }
 
   // Shows `typed`, hands it over, and tells whether the program refuses it

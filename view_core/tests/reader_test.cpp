@@ -442,9 +442,11 @@ TEST(Reader, AnswerHandedOverWithCtrlDEndsItsLine) {
       {"ctrl-d-answer-refused.txt", 2, {"2v\xEB" "0u"}, "run-time error F6101: READ(CON)"},
       {"ctrl-d-after-empty-lines.txt", 2, {"D"}, "run-time error F6101: READ(CON)"},
       {"ctrl-d-then-input-ends.txt", 0, {"1", ""}, "run-time error F6501: READ(CON)"},
-      // Ending with the text of the record that an accepted answer would
-      // have led to: the program refuses what comes before it.
+      // Holding the text of the record that an accepted answer would have
+      // led to: the program refuses what comes before it.
       {"ctrl-d-refused-then-prompt-text.txt", 2, {"x What is the Left Boundary Value"},
+       "run-time error F6101: READ(CON)"},
+      {"ctrl-d-refused-prompt-text-inside.txt", 2, {"x What is the Left Boundary Value y"},
        "run-time error F6101: READ(CON)"},
   };
   for (const Case& c : cases) {
