@@ -319,10 +319,12 @@ class RunReader::Impl {
       if (const Problem p = take(*c, body)) fail(l.first, *p);
       return;
     }
-    // A report's own line end, or its first line, after any echo.
+    // A report's own line end, or its first line, after any echo. At a
+    // question the program has ended the prompt's line: a report's first
+    // line comes after its own line end, and one before that was typed.
     const std::size_t after = l.enters.empty() ? 0 : l.enters.back();
     const std::string_view rest = l.text.substr(after);
-    if (rest.empty() || is_report_heading(rest)) {
+    if (rest.empty() || (is_report_heading(rest) && !(open_ && empty_line_ == 0))) {
       echo_around(l, after, l.text.size());
       if (rest.empty()) {
         empty_line_ = l.last;

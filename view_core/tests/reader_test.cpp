@@ -448,6 +448,9 @@ TEST(Reader, AnswerHandedOverWithCtrlDEndsItsLine) {
        "run-time error F6101: READ(CON)"},
       {"ctrl-d-refused-prompt-text-inside.txt", 2, {"x What is the Left Boundary Value y"},
        "run-time error F6101: READ(CON)"},
+      // The text of a report's first line typed: the program's own comes
+      // after its line end.
+      {"ctrl-d-typed-report-heading.txt", 2, {"run-time error F6101: READ(CON)"}, "run-time error F6101: READ(CON)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
