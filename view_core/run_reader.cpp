@@ -240,6 +240,18 @@ class RunReader::Impl {
 
   void line(const OutputLine& l) {
     line_ = l.last;
+    if (const std::optional<ReadError> due = std::exchange(report_due_, std::nullopt)) {
+      read_line(l);
+      // Where no report begins (and the run was not cut short or stopped
+      // with ^C first), the text was not typed: the fault is there.
+      const bool cut = l.end == LineEnd::none && (cut_inside_ || typed_echo_.interrupted_at() != 0);
+      if (report_ == InReport::no && !cut) error_ = due;
+      return;
+    }
+    read_line(l);
+  }
+
+  void read_line(const OutputLine& l) {
     if (l.end == LineEnd::none) return last_piece(l);
     if (report_ != InReport::no) {
       if (const auto bad = bad_characters(l.text)) return fail(l.first, *bad);
@@ -288,20 +300,49 @@ class RunReader::Impl {
       l.enters = rest_enters_;
     }
     if (const std::optional<Candidate> c = find_record(l.text, l.enters, true, true)) {
-      echo_around(l, c->at, c->at + c->record.width);
-      if (const Problem p = take(*c, l.text.substr(c->at, c->record.width))) fail(l.first, *p);
+      const std::string_view body = l.text.substr(c->at, c->record.width);
+      const bool ambiguous = after_typed_text(l, *c);
+      if (ambiguous && refused_when_handed_over(l.text.substr(0, c->at))) {
+        // The program refuses the text typed before the record, so never
+        // printed it: the record's text was typed too.
+        if (const Problem bad = bad_characters_outside_echo(l)) return fail(l.first, *bad);
+        const Question& q = run_.questions[*open_];
+        report_due_ = ReadError{l.first, "the program refuses this answer to " + std::string(question_name(q.kind)) +
+                                             " (asked on line " + std::to_string(q.line) +
+                                             "), and no run-time error report follows it", false};
+        typed_after_hand_over_.assign(l.text.substr(c->at));
+        empty_line_ = l.last;
+        return;
+      }
+      if (ambiguous) echo_text(l.text.substr(c->at + c->record.width));  // typed ahead after the record
+      else echo_around(l, c->at, c->at + c->record.width);
+      if (const Problem p = take(*c, body)) fail(l.first, *p);
       return;
     }
-    // A report's own line end, or its first line, after any echo.
+    // A report's own line end, or its first line, after any echo. At a
+    // question the program has ended the prompt's line: a report's first
+    // line comes after its own line end, and one before that was typed.
     const std::size_t after = l.enters.empty() ? 0 : l.enters.back();
     const std::string_view rest = l.text.substr(after);
-    if (rest.empty() || is_report_heading(rest)) {
+    if (rest.empty() || (is_report_heading(rest) && !(open_ && empty_line_ == 0))) {
       echo_around(l, after, l.text.size());
       if (rest.empty()) {
         empty_line_ = l.last;
         return;
       }
       return begin_report(rest);
+    }
+    // Text typed while the program waits for an answer, without an Enter:
+    // Ctrl-D handed it over (a terminal does not show Ctrl-D), and the
+    // program's line end after it is the one that begins its report (the
+    // answer refused, or the input ended while it needed more). Else the
+    // line is not the program's.
+    if (open_ && typed_status_ == AnswerStatus::needs_more && !typed_by_hand_ && l.enters.empty()) {
+      if (const Problem bad = bad_characters_outside_echo(l)) return fail(l.first, *bad);
+      report_due_ = ReadError{l.first, why_not(rest), false};
+      typed_echo_.shown(l.text, line_);
+      empty_line_ = l.last;
+      return;
     }
     refuse(l, why_not(rest));
   }
@@ -545,6 +586,22 @@ class RunReader::Impl {
     return std::nullopt;
   }
 
+  // Whether record `c` stands in line `l` after typed text without an
+  // Enter, while the program waits for an answer: Ctrl-D handed over either
+  // that text, or the whole line.
+  bool after_typed_text(const OutputLine& l, const Candidate& c) const {
+    return c.at > 0 && l.enters.empty() && open_ && !typed_by_hand_ && typed_status_ == AnswerStatus::needs_more;
+  }
+
+  // Shows `typed`, hands it over, and tells whether the program refuses it
+  // (so never printed the record after it: the record's text was typed too).
+  bool refused_when_handed_over(std::string_view typed) {
+    typed_echo_.shown(typed, line_);
+    if (!typed_echo_.hand_over()) return false;
+    pass_reads();
+    return typed_answer() == AnswerStatus::refused;
+  }
+
   // Whether a point record's value field holds a value as printed.
   static bool value_fits(std::string_view body) {
     const std::size_t integers = body.size() - REAL_FIELD_WIDTH - 1;
@@ -610,6 +667,7 @@ class RunReader::Impl {
 
   // Takes `body` as the record `c`, which the output has now printed.
   Problem take(const Candidate& c, std::string_view body) {
+    typed_echo_.program_printed();
     went_on();
     if (error_) return std::nullopt;
     last_line_ = line_;
@@ -673,6 +731,7 @@ class RunReader::Impl {
   // ---- Reports ----
 
   void begin_report(std::string_view heading) {
+    typed_echo_.program_printed();
     resolve(Moment::report);
     empty_line_ = 0;
     run_.ending.report = ErrorReport{line_, std::string(heading), {}, true};
@@ -824,6 +883,12 @@ class RunReader::Impl {
     }
     const std::size_t unread = (typed_ ? typed_->unread_bytes() : 0) + typed_echo_.typing_length();
     if (unread <= MAX_TYPED_AHEAD) return;
+    // An answer that still needs more, or that the program refuses, has
+    // read every line so far, however many: only the line being typed
+    // waits in the terminal.
+    if (open_ && typed_ && typed_answer() != AnswerStatus::read &&
+        typed_echo_.typing_length() <= MAX_TYPED_AHEAD)
+      return;
     if (echo_doubt_) return fail(echo_doubt_->line, echo_doubt_->reason);
     const long read = typed_ ? typed_->first_unread_read() : 0;
     const long from = read >= 1 && static_cast<std::size_t>(read) <= read_lines_.size()
@@ -858,6 +923,8 @@ class RunReader::Impl {
     const std::size_t index = *open_;
     const QuestionKind kind = run_.questions[index].kind;
     AnswerStatus typed_status = AnswerStatus::needs_more;
+    // The run's first read, handed over by Ctrl-D.
+    if (!typed_ && moment != Moment::end && typed_echo_.hand_over()) pass_reads();
     if (typed_) {
       typed_status = typed_answer();
       if (typed_status == AnswerStatus::needs_more && moment != Moment::end && !typed_by_hand_ && typed_echo_.hand_over()) {
@@ -947,6 +1014,8 @@ class RunReader::Impl {
       a.first_line = at(a.first_line, true);
       a.last_line = at(a.last_line, false);
     }
+    if (!typed_after_hand_over_.empty() && typed && !a.typed.empty())
+      a.typed.back() += std::exchange(typed_after_hand_over_, {});
     q.answer = std::move(a);
     if (status == AnswerStatus::refused) {
       refusal_ = report_of(reader.report());
@@ -1118,6 +1187,8 @@ class RunReader::Impl {
   bool prompt_line_end_due_ = false;  // the line end after a prompt is the program's
   bool typed_last_ = false;           // the last line read ends with typed text
   std::vector<std::size_t> rest_enters_;  // of the part of a line after an answer
+  std::optional<ReadError> report_due_;   // typed text handed over ended a line: a report must come next
+  std::string typed_after_hand_over_;     // typed after what the program refused, on the same read
   ErrorReport refusal_;              // the report of the last refused answer
 };
 

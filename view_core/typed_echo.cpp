@@ -5,7 +5,6 @@
 namespace laplace::view {
 
 void TypedEcho::shown(std::string_view text, long line) {
-  if (interrupted_at_ != 0) return;  // the program has ended
   for (std::size_t k = 0; k < text.size(); ++k) {
     const char c = text[k];
     // Backspace erases one column: "\b \b", whatever pieces it comes in.
@@ -25,12 +24,14 @@ void TypedEcho::shown(std::string_view text, long line) {
     erasing_ = 0;
     if (line_.empty()) first_line_ = line;
     // A control character shows as ^ and a letter (ECHOCTL): ^C and ^\ end
-    // the program (they never reach it), ^? is DEL.
+    // the program (they never reach it), unless the program prints after
+    // them: then they were typed as they show. ^? is DEL.
     if (c == '^' && k + 1 < text.size()) {
       const char x = text[k + 1];
       if (x == 'C' || x == '\\') {
-        interrupted_at_ = line;
-        return;
+        if (interrupted_at_ == 0) interrupted_at_ = line;
+        line_.push_back({c, 1});
+        continue;
       }
       if ((x >= '@' && x <= '_') || x == '?') {
         line_.push_back({static_cast<char>(x == '?' ? 0x7F : x - '@'), 2});
@@ -53,9 +54,9 @@ void TypedEcho::end_read(bool with_lf, long line) {
   erasing_ = 0;
 }
 
-void TypedEcho::enter(long line) {
-  if (interrupted_at_ == 0) end_read(true, line);
-}
+void TypedEcho::enter(long line) { end_read(true, line); }
+
+void TypedEcho::program_printed() { interrupted_at_ = 0; }
 
 bool TypedEcho::hand_over() {
   if (line_.empty() || interrupted_at_ != 0) return false;

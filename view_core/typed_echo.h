@@ -1,7 +1,8 @@
 // What was typed at a terminal, from its echo in a capture: the terminal
 // shows each typed character as it is typed (a control character as ^X),
 // erases one with "\b \b" (Backspace), and ends the line with CR LF
-// (Enter); Ctrl-C shows ^C and ends the program; Ctrl-D shows nothing and
+// (Enter); Ctrl-C shows ^C and ends the program (a ^ and a C typed show
+// the same, and the program goes on); Ctrl-D shows nothing and
 // hands over the line typed so far without its Enter (on an empty line: the
 // end of the input).
 #pragma once
@@ -34,7 +35,10 @@ class TypedEcho {
   std::vector<TypedRead> take_reads();
   bool typing() const { return !line_.empty() || erasing_ > 0; }
   std::size_t typing_length() const { return line_.size(); }
-  // The line of the transcript that shows ^C (or ^\), or 0.
+  // The program printed after the echo so far: a ^C (or ^\) in it was typed.
+  void program_printed();
+  // The line of the transcript that shows ^C (or ^\) with nothing printed
+  // after it, or 0.
   long interrupted_at() const { return interrupted_at_; }
 
  private:

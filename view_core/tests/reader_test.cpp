@@ -428,6 +428,124 @@ TEST(Reader, RefusedEchoedAnswerEndsTheRunWithItsReport) {
   EXPECT_EQ(m.ending.kind, EndingKind::report);
 }
 
+// Captures by the real script(1): the last answer typed without Enter and
+// handed over with Ctrl-D, which the terminal does not show; the program's
+// line end after the echo begins its report.
+TEST(Reader, AnswerHandedOverWithCtrlDEndsItsLine) {
+  struct Case {
+    const char* file;
+    std::size_t question;            // the answer the report follows
+    std::vector<std::string> typed;  // its reads: "" where the input ended
+    const char* heading;
+  };
+  const Case cases[] = {
+      {"ctrl-d-answer-refused.txt", 2, {"2v\xEB" "0u"}, "run-time error F6101: READ(CON)"},
+      {"ctrl-d-after-empty-lines.txt", 2, {"D"}, "run-time error F6101: READ(CON)"},
+      {"ctrl-d-then-input-ends.txt", 0, {"1", ""}, "run-time error F6501: READ(CON)"},
+      // Holding the text of the record that an accepted answer would have
+      // led to: the program refuses what comes before it.
+      {"ctrl-d-refused-then-prompt-text.txt", 2, {"x What is the Left Boundary Value"},
+       "run-time error F6101: READ(CON)"},
+      {"ctrl-d-refused-prompt-text-inside.txt", 2, {"x What is the Left Boundary Value y"},
+       "run-time error F6101: READ(CON)"},
+      // The text of a report's first line typed: the program's own comes
+      // after its line end.
+      {"ctrl-d-typed-report-heading.txt", 2, {"run-time error F6101: READ(CON)"}, "run-time error F6101: READ(CON)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string capture = testing::read_file(std::string(LAPLACE_VIEW_TEST_DATA "/") + c.file);
+    const RunModel m = read(capture);
+    ASSERT_FALSE(m.error) << m.error->line << ": " << m.error->reason;
+    EXPECT_EQ(m.answers, AnswerSource::echo);
+    ASSERT_EQ(m.questions.size(), c.question + 1);
+    EXPECT_EQ(m.ending.kind, EndingKind::report);
+    EXPECT_EQ(m.ending.at, EndingAt::question);
+    ASSERT_TRUE(m.ending.report);
+    EXPECT_EQ(m.ending.report->heading, c.heading);
+    EXPECT_TRUE(m.ending.report->in_transcript);
+    ASSERT_TRUE(m.questions[c.question].answer);
+    EXPECT_TRUE(m.questions[c.question].answer->refused);
+    EXPECT_EQ(m.questions[c.question].answer->typed, c.typed);
+    RunReader pieces({2000, "run.txt"});
+    for (const char b : capture) pieces.feed(std::string_view(&b, 1));
+    pieces.end();
+    EXPECT_EQ(json(pieces.model()), json(m));
+  }
+  // Before the refused "D", two Enters on empty lines and "2" answer the
+  // lower boundary.
+  const RunModel m = read(testing::read_file(LAPLACE_VIEW_TEST_DATA "/ctrl-d-after-empty-lines.txt"));
+  ASSERT_TRUE(m.questions[1].answer);
+  EXPECT_EQ(m.questions[1].answer->typed, (std::vector<std::string>{"", "", "2"}));
+  EXPECT_EQ(m.questions[1].answer->numbers, std::vector<double>{2});
+
+  // Where no report follows, the line was not typed: it is refused.
+  std::string damaged = testing::read_file(LAPLACE_VIEW_TEST_DATA "/ctrl-d-after-empty-lines.txt");
+  const std::size_t d = damaged.find("\nD\r\r\n");
+  ASSERT_NE(d, std::string::npos);
+  damaged.replace(d + 1, damaged.find("\r\r\n\n", d) + 3 - (d + 1),
+                  "What is the Left Boundary Valu\r\r\nWhat is the Upper Boundary Value\r\r\n");
+  const RunModel refused = read(damaged);
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->line, 11);
+  EXPECT_EQ(refused.error->reason,
+            "expected \"What is the Left Boundary Value\", found \"What is the Left Boundary Valu\"");
+}
+
+// Captures by the real script(1): Ctrl-C shows as ^C and ends the program;
+// a ^ and a C typed show the same, and the program goes on with them.
+TEST(Reader, CaretCIsCtrlCOnlyWhereTheProgramPrintsNoMore) {
+  const RunModel typed = read(testing::read_file(LAPLACE_VIEW_TEST_DATA "/typed-caret-c.txt"));
+  ASSERT_FALSE(typed.error) << typed.error->line << ": " << typed.error->reason;
+  ASSERT_EQ(typed.questions.size(), 3u);
+  ASSERT_TRUE(typed.questions[2].answer);
+  EXPECT_TRUE(typed.questions[2].answer->refused);
+  EXPECT_EQ(typed.questions[2].answer->typed, std::vector<std::string>{"^C"});
+  EXPECT_EQ(typed.ending.kind, EndingKind::report);
+  ASSERT_TRUE(typed.ending.report);
+  EXPECT_EQ(typed.ending.report->heading, "run-time error F6101: READ(CON)");
+
+  const RunModel stopped = read(testing::read_file(LAPLACE_VIEW_TEST_DATA "/ctrl-c.txt"));
+  ASSERT_FALSE(stopped.error) << stopped.error->line << ": " << stopped.error->reason;
+  ASSERT_EQ(stopped.questions.size(), 3u);
+  EXPECT_FALSE(stopped.questions[2].answer);
+  EXPECT_EQ(stopped.ending.kind, EndingKind::stopped);
+  EXPECT_EQ(stopped.ending.at, EndingAt::question);
+  EXPECT_FALSE(stopped.ending.report);
+
+  // After the spacings on their line, which the program reads and leaves
+  // the rest of: a whole run follows.
+  const std::string answers = "0.5 0.5 ^C\n0\n0\n0\n2\nY\nY\n2\nD\n";
+  const std::string captured = testing::run_laplace_at_terminal(answers);
+  ASSERT_NE(captured.find("\n0.5 0.5 ^C\r\n"), std::string::npos) << captured;
+  const RunModel m = read(captured);
+  ASSERT_FALSE(m.error) << m.error->line << ": " << m.error->reason;
+  ASSERT_TRUE(m.questions[0].answer);
+  EXPECT_EQ(m.questions[0].answer->typed, std::vector<std::string>{"0.5 0.5 ^C"});
+  EXPECT_EQ(m.ending.kind, EndingKind::normal);
+  ASSERT_EQ(m.passes.size(), 1u);
+  EXPECT_EQ(m.passes[0].settings.dx, 0.5);
+  EXPECT_EQ(m.passes[0].last_layer, 2);
+}
+
+TEST(Reader, AnswerReadOverMoreLinesThanATerminalHolds) {
+  // After "(" the program reads line after line up to the ")" that closes
+  // it, then refuses the answer: it reads every line as it is typed, 6 KB
+  // in all, more than a terminal keeps unread.
+  std::string answers = "1 1\n0\n0\n(Y\n";
+  for (int k = 0; k < 60; ++k) answers += std::string(99, 'a') + "\n";
+  answers += ")\n";
+  const std::string captured = testing::run_laplace_at_terminal(answers);
+  const RunModel m = read(captured);
+  ASSERT_FALSE(m.error) << m.error->line << ": " << m.error->reason;
+  ASSERT_EQ(m.questions.size(), 4u);
+  ASSERT_TRUE(m.questions[3].answer);
+  EXPECT_TRUE(m.questions[3].answer->refused);
+  EXPECT_EQ(m.questions[3].answer->typed.size(), 62u);  // "(Y", the 60 lines and ")"
+  ASSERT_TRUE(m.ending.report);
+  EXPECT_EQ(m.ending.report->heading, "run-time error F6504: READ(CON)");
+}
+
 TEST(Reader, EchoedAnswerOverTwoLinesIsReadWhole) {
   // At a terminal the spacings typed on two lines: the program reads the
   // second line in the same statement, and so does the reader. The capture
