@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (the `fuzz` preset: Clang, libFuzzer) and runs each
-# as its test (fuzz/CMakeLists.txt), one after another on one core, for the
-# given number of seconds (default: an hour each):
+# as its test (fuzz/CMakeLists.txt), each on a core of its own, as many at
+# once as the machine has cores, for the given number of seconds (default:
+# an hour each):
 #
 #   fuzz/run.sh [seconds-per-target] [target ...]
 #
@@ -23,7 +24,7 @@ start=$SECONDS
 cmake --build "$dir" --target laplace_fuzzers -j 2 </dev/null >/dev/null
 echo "fuzz targets built in $((SECONDS - start)) s"
 status=0
-ctest --test-dir "$dir" -L fuzz -j 1 --output-on-failure "${filter[@]}" </dev/null || status=$?
+ctest --test-dir "$dir" -L fuzz -j "$(nproc)" --output-on-failure "${filter[@]}" </dev/null || status=$?
 # What each target did: its executions and its last coverage.
 awk '/^[0-9]+\/[0-9]+ Test: fuzz\./ { name = substr($3, 6); runs = "?"; cov = "no coverage line" }
      /^stat::number_of_executed_units:/ { runs = $2 }

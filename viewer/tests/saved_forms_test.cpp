@@ -20,7 +20,8 @@
 // answers that cannot have made the run, must be refused with their line.
 //
 // LAPLACE_SAVED_FORMS_SESSIONS sets how many sessions are redirected and how
-// many typed (36 of each by default; 66 hold every refused answer's error,
+// many typed (36 of each by default, 12 in a sanitized build, which runs
+// each form a few times slower; 66 hold every refused answer's error,
 // every question at which the input ends and every trap), and
 // LAPLACE_SAVED_FORMS_SEED the first seed. The files of every form that
 // fails are kept in the folder that the failure names, with every finding
@@ -64,7 +65,11 @@ std::uint64_t setting(const char* name, std::uint64_t otherwise) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0' ? std::strtoull(v, nullptr, 10) : otherwise;
 }
+#ifdef LAPLACE_SANITIZED
+std::uint64_t session_count() { return setting("LAPLACE_SAVED_FORMS_SESSIONS", 12); }
+#else
 std::uint64_t session_count() { return setting("LAPLACE_SAVED_FORMS_SESSIONS", 36); }
+#endif
 std::uint64_t first_seed() { return setting("LAPLACE_SAVED_FORMS_SEED", 2900); }
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
